@@ -1,0 +1,52 @@
+#include "app/main_form.h"
+
+#include "app/capture_state.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+// Positions and sizes in pixels at 96 DPI; the window scales them to its monitor.
+constexpr ui::Bounds Label1Bounds{32, 24, 375, 33};
+constexpr ui::Bounds Button1Bounds{32, 80, 137, 25};
+constexpr ui::Bounds Label2Bounds{32, 120, 45, 13};
+constexpr ui::Bounds Button2Bounds{32, 176, 137, 25};
+constexpr ui::Bounds Label3Bounds{32, 224, 34, 13};
+constexpr ui::Bounds Button3Bounds{308, 203, 99, 57};
+constexpr ui::Bounds Label5Bounds{35, 312, 42, 13};
+constexpr ui::Bounds CheckBox1Bounds{248, 312, 97, 17};
+
+constexpr int ClientWidth = 447;
+constexpr int ClientHeight = 350;
+
+}  // namespace
+
+TForm1::TForm1()
+    : Label1(*this, Label1Bounds, L"Orbalise"),
+      Button1(*this, Button1Bounds, L"Choisir le dossier"),
+      Label2(*this, Label2Bounds, L"Dossier : "),
+      Button2(*this, Button2Bounds, L"Sélectionner la zone"),
+      Label3(*this, Label3Bounds, L"Zone : "),
+      Button3(*this, Button3Bounds, L"Prendre un cliché"),
+      Label5(*this, Label5Bounds, L"Cliché n°"),
+      CheckBox1(*this, CheckBox1Bounds, L"Activer le son") {
+    SetCaption(L"Orbalise");
+    SetClientSize(ClientWidth, ClientHeight);
+    SetBorderStyle(ui::BorderStyle::Single);
+    SetPosition(ui::Position::ScreenCenter);
+    SetColor(ui::clBtnFace);
+    SetFont(ui::Font{L"Tahoma", -11, ui::clWindowText});
+
+    // The title keeps its designed box; the other labels take the size of their text.
+    Label1.SetAutoSize(false);
+    Label1.SetFont(ui::Font{L"Tahoma", -27, ui::clWindowText});
+    CheckBox1.SetChecked(true);
+
+    Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
+}
+
+void TForm1::Button1Click(ui::Control&) {
+    if (!ui::SelectDirectory(L"Choisir un dossier de sauvegarde", Dir)) return;
+    CaptureFolder = Dir;
+    Label2.SetCaption(L"Dossier : " + Dir);
+    CaptureCount = 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The main window: three commands, their labels and the sound option.
+
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/geometry.h"
+
+class TForm1 : public ui::Form {
+public:
+    TForm1();
+
+    ui::Label Label1;
+    ui::Button Button1;
+    ui::Label Label2;
+    ui::Button Button2;
+    ui::Label Label3;
+    ui::Button Button3;
+    ui::Label Label5;
+    ui::CheckBox CheckBox1;
+
+    // Chooses the folder snapshots are written into.
+    void Button1Click(ui::Control& Sender);
+};

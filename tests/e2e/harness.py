@@ -1,0 +1,152 @@
+"""A private desktop for driving the real Orbalise.exe under Wine as a person would.
+
+Each Desktop starts its own Xvfb (on a display Xvfb picks itself) and uses the Wine
+prefix that the run prepared once (make_prefix.py); everything it starts it stops
+again, by process id. Window state is read with winprobe.exe, a small Win32 program
+run in the same prefix; input goes through XTest (xdotool)."""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import wine
+
+BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live
+WIDTH, HEIGHT = 1280, 1024
+
+
+def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+    """Polls until predicate() returns something truthy; returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    """An Xvfb display with Wine's prefix ready; start() runs Orbalise.exe on it."""
+
+    def __init__(self, dpi=96):
+        self.flavour = wine.flavour()
+        self.prefix = wine.prefix_dir(BUILD, self.flavour)
+        self.exe = BUILD / self.flavour.build_dir / "Orbalise.exe"
+        self.probe_exe = BUILD / self.flavour.build_dir / "winprobe.exe"
+        self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-e2e-"))
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-dpi", str(dpi),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as chosen:
+            self.display = ":" + chosen.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, **wine.environment(self.prefix, self.flavour))
+        wine.set_dpi(self.env, self.flavour, dpi)
+        self.program = None
+
+    # --- processes -------------------------------------------------------------------
+
+    def run_wine(self, *args, log_name="wine"):
+        log = open(self.scratch / f"{log_name}.log", "ab")
+        process = subprocess.Popen([self.flavour.loader, *map(str, args)], env=self.env, stdout=log, stderr=log,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        """Starts Orbalise.exe and waits for its main window."""
+        self.program = self.run_wine(self.exe, log_name="orbalise")
+        return self.wait_window("Orbalise", cls="OrbaliseForm")
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+        subprocess.run([self.flavour.server, "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=10)
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # --- reading state ---------------------------------------------------------------
+
+    def probe(self, *args):
+        out = self.scratch / "probe.json"
+        out.unlink(missing_ok=True)
+        process = self.run_wine(self.probe_exe, wine.windows_path(out), *args, log_name="probe")
+        code = process.wait(timeout=60)
+        if code != 0:
+            raise AssertionError(f"winprobe {args} failed with {code}")
+        return json.loads(out.read_text(encoding="utf-8"))
+
+    def windows(self):
+        return self.probe("windows")
+
+    def find_window(self, text, cls=None):
+        for w in self.windows():
+            if w["text"] == text and (cls is None or w["class"] == cls):
+                return w
+        return None
+
+    def wait_window(self, text, cls=None, timeout=30):
+        return wait_for(lambda: self.find_window(text, cls), timeout, 0.3, f"window {text!r}")
+
+    def wait_gone(self, text, cls=None, timeout=20):
+        wait_for(lambda: self.find_window(text, cls) is None, timeout, 0.3, f"window {text!r} to close")
+
+    def child(self, window, text=None, cls=None):
+        for c in window["children"]:
+            if (text is None or c["text"] == text) and (cls is None or c["class"].lower() == cls.lower()):
+                return c
+        raise AssertionError(f"no child {text!r} of class {cls!r} in {window['text']!r}")
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)], check=True,
+                       env=self.env, timeout=60)
+        return path
+
+    # --- acting as a person ----------------------------------------------------------
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=30)
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", button)
+
+    def click(self, control):
+        left, top, right, bottom = control["rect"]
+        self.click_at((left + right) // 2, (top + bottom) // 2)
+
+    def keys(self, *names):
+        self.xdotool("key", "--delay", "60", *names)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "60", text)
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Gives each test a fresh desktop with Orbalise running, and stops it afterwards."""
+
+    dpi = 96
+
+    def setUp(self):
+        self.desktop = Desktop(dpi=self.dpi)
+        self.addCleanup(self.desktop.close)
+        self.main = self.desktop.start()

@@ -1,0 +1,27 @@
+#pragma once
+// Points and rectangles in physical pixels; right and bottom edges are exclusive.
+
+#include <cstdint>
+
+namespace ui {
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    // 64-bit so that extreme corners cannot overflow.
+    std::int64_t Width() const { return std::int64_t{Right} - Left; }
+    std::int64_t Height() const { return std::int64_t{Bottom} - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+}  // namespace ui

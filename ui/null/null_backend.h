@@ -1,0 +1,48 @@
+#pragma once
+// The layer without a screen: forms and controls keep their state in memory,
+// dialogs answer from a script, and tests drive events by hand. It lets the
+// program's commands run and be checked natively.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/canvas.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+namespace ui::null {
+
+struct Script {
+    // Answers of the folder chooser, in order: a path confirms, nullopt cancels.
+    std::deque<std::optional<std::wstring>> folderChoices;
+    // What the folder chooser was started with, one entry per call.
+    std::vector<std::wstring> folderChooserStarts;
+    // Texts shown by ShowMessage and by the error box, in order.
+    std::vector<std::wstring> messages;
+    std::vector<std::wstring> errorBoxes;
+    // Runs while a form is shown modally; it may send events and close the form.
+    std::function<void(Form&)> whileModal;
+    // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
+    std::vector<std::string> drawing;
+};
+
+// The script of the current test; Reset() starts a fresh one.
+Script& TheScript();
+void Reset();
+
+// Clicks a control as the user would: errors go to the error box.
+void Click(Control& control);
+
+void SendMouseDown(Form& form, MouseButton button, int x, int y);
+void SendMouseMove(Form& form, int x, int y);
+void SendMouseUp(Form& form, MouseButton button, int x, int y);
+// The system's close command (Alt+F4).
+void SendClose(Form& form);
+// Runs the form's paint routine on a canvas that records what is drawn.
+void SendPaint(Form& form);
+bool IsShowing(const Form& form);
+
+}  // namespace ui::null
