@@ -1,0 +1,37 @@
+#include "snapshot/png_row_filters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace png::rows;
+
+// Red, green, blue of each pixel minus those of the pixel to its left.
+std::vector<std::uint8_t> Reference(const std::vector<std::uint8_t>& bgrx, std::uint32_t width) {
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t x = 0; x < width; ++x)
+        for (int c = 2; c >= 0; --c)
+            out.push_back(static_cast<std::uint8_t>(bgrx[4 * x + c] - (x ? bgrx[4 * (x - 1) + c] : 0)));
+    return out;
+}
+
+TEST(BgrxFilters, EveryImplementationMatchesTheDefinitionAtEveryWidth) {
+    std::mt19937 random(3);
+    std::vector<BgrxFilter> filters{FilterRowBgrx};
+    if (HasSsse3()) filters.push_back(FilterRowBgrxSsse3);
+    for (std::uint32_t width = 1; width <= 41; ++width) {
+        std::vector<std::uint8_t> bgrx(4 * width);
+        for (auto& byte : bgrx) byte = static_cast<std::uint8_t>(random());
+        const std::vector<std::uint8_t> expected = Reference(bgrx, width);
+        for (BgrxFilter filter : filters) {
+            std::vector<std::uint8_t> out(3 * width + RowSlack, 0xEE);
+            filter(bgrx.data(), out.data(), width);
+            EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 3 * width), expected) << "width " << width;
+        }
+    }
+}
+
+}  // namespace
