@@ -42,6 +42,7 @@ TForm1::TForm1()
     CheckBox1.SetChecked(true);
 
     Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
+    Button2.OnClick = [this](ui::Control& sender) { Button2Click(sender); };
 }
 
 void TForm1::Button1Click(ui::Control&) {

@@ -20,4 +20,8 @@ public:
 
     // Chooses the folder snapshots are written into.
     void Button1Click(ui::Control& Sender);
+    // Marks the zone on the overlay and shows it.
+    void Button2Click(ui::Control& Sender);
+    // Runs the overlay; the normalised zone, or all zeros when none was dragged.
+    ui::TRect SelectRectangle();
 };

@@ -73,6 +73,9 @@ public:
     void Close();
     // Asks for the whole client area to be painted again.
     void Invalidate();
+    // The client area in virtual-screen coordinates, whose origin is the top-left
+    // corner of the primary monitor.
+    TRect ClientScreenRect() const;
 
 protected:
     // Fills the client area with the form's colour.

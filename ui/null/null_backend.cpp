@@ -120,6 +120,7 @@ void Form::Close() {
         native_->showing = false;
 }
 void Form::Invalidate() {}
+TRect Form::ClientScreenRect() const { return null::script.clientScreenRect; }
 void Form::Paint() {
     Canvas& canvas = GetCanvas();
     canvas.Brush.BrushColor = properties_.BackgroundColor;

@@ -12,6 +12,7 @@
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/geometry.h"
 
 namespace ui::null {
 
@@ -25,6 +26,8 @@ struct Script {
     std::vector<std::wstring> errorBoxes;
     // Runs while a form is shown modally; it may send events and close the form.
     std::function<void(Form&)> whileModal;
+    // Where a form's client area lies on the virtual screen while it is shown.
+    TRect clientScreenRect{0, 0, 1920, 1080};
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
     std::vector<std::string> drawing;
 };

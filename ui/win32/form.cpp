@@ -171,6 +171,16 @@ void Form::Invalidate() {
     if (native_->window) InvalidateRect(native_->window, nullptr, FALSE);
 }
 
+TRect Form::ClientScreenRect() const {
+    RECT client{};
+    POINT origin{0, 0};
+    if (native_->window) {
+        GetClientRect(native_->window, &client);
+        ClientToScreen(native_->window, &origin);
+    }
+    return TRect{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
 void Form::Paint() {
     RECT client;
     GetClientRect(native_->window, &client);
