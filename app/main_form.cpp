@@ -43,6 +43,7 @@ TForm1::TForm1()
 
     Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
     Button2.OnClick = [this](ui::Control& sender) { Button2Click(sender); };
+    Button3.OnClick = [this](ui::Control& sender) { Button3Click(sender); };
 }
 
 void TForm1::Button1Click(ui::Control&) {

@@ -20,8 +20,15 @@ public:
 
     // Chooses the folder snapshots are written into.
     void Button1Click(ui::Control& Sender);
+    // Copies the zone from the screen into the file numbered CaptureCount.
+    void CaptureScreenArea();
     // Marks the zone on the overlay and shows it.
     void Button2Click(ui::Control& Sender);
+    // Takes one snapshot into the next numbered file.
+    void Button3Click(ui::Control& Sender);
     // Runs the overlay; the normalised zone, or all zeros when none was dragged.
     ui::TRect SelectRectangle();
+
+private:
+    void ShowCaptureNumber();
 };

@@ -37,8 +37,8 @@ const bench::Image& ImageFor(Content content, Size size) {
     return *slot;
 }
 
-png::BitmapBits BitsOf(const bench::Image& image) {
-    png::BitmapBits bits;
+ui::BitmapBits BitsOf(const bench::Image& image) {
+    ui::BitmapBits bits;
     bits.Width = image.width;
     bits.Height = image.height;
     bits.BitsPerPixel = 32;
@@ -126,7 +126,7 @@ void Floor(benchmark::State& state, Content content, Size size) {
 
 void WriterToMemory(benchmark::State& state, Content content, Size size) {
     const bench::Image& image = ImageFor(content, size);
-    const png::BitmapBits bits = BitsOf(image);
+    const ui::BitmapBits bits = BitsOf(image);
     std::size_t peak = 0;
     for (auto _ : state) {
         BufferSink sink(image.bgrx.size());
@@ -140,7 +140,7 @@ void WriterToMemory(benchmark::State& state, Content content, Size size) {
 
 void WriterToDisk(benchmark::State& state, Content content, Size size) {
     const bench::Image& image = ImageFor(content, size);
-    const png::BitmapBits bits = BitsOf(image);
+    const ui::BitmapBits bits = BitsOf(image);
     char path[] = "/tmp/orbalise-bench-XXXXXX";
     const int fd = mkstemp(path);
     close(fd);

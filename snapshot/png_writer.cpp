@@ -53,7 +53,7 @@ void WriteChunk(ByteSink& sink, const char (&type)[5], const std::uint8_t* data,
     sink.Write(trailer.data(), trailer.size());
 }
 
-[[noreturn]] void TooLarge(const BitmapBits& b) {
+[[noreturn]] void TooLarge(const ui::BitmapBits& b) {
     throw ui::Exception(L"L\u2019image de " + std::to_wstring(b.Width) + L" \u00D7 " + std::to_wstring(b.Height) +
                         L" pixels est trop grande pour un fichier PNG");
 }
@@ -114,7 +114,7 @@ private:
 
 }  // namespace
 
-void WritePng(const BitmapBits& bitmap, ByteSink& sink) {
+void WritePng(const ui::BitmapBits& bitmap, ByteSink& sink) {
     const unsigned bpp = bitmap.BitsPerPixel;
     const bool indexed = bpp == 1 || bpp == 4 || bpp == 8;
     if (!indexed && bpp != 16 && bpp != 24 && bpp != 32)
@@ -156,9 +156,9 @@ void WritePng(const BitmapBits& bitmap, ByteSink& sink) {
         WriteChunk(sink, "PLTE", palette.data(), static_cast<std::uint32_t>(palette.size()));
     }
 
-    const ChannelMasks masks = bitmap.Masks.value_or(bpp == 16 ? Masks555 : Masks888);
-    const bool plainBgrx = bpp == 32 && masks.Red == Masks888.Red && masks.Green == Masks888.Green &&
-                           masks.Blue == Masks888.Blue;
+    const ui::ChannelMasks masks = bitmap.Masks.value_or(bpp == 16 ? ui::Masks555 : ui::Masks888);
+    const bool plainBgrx = bpp == 32 && masks.Red == ui::Masks888.Red && masks.Green == ui::Masks888.Green &&
+                           masks.Blue == ui::Masks888.Blue;
     std::unique_ptr<MaskedChannels> channels;
     if ((bpp == 16 || bpp == 32) && !plainBgrx)
         channels = std::make_unique<MaskedChannels>(MaskedChannels{Channel(masks.Red), Channel(masks.Green), Channel(masks.Blue)});

@@ -7,45 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
+
+#include "ui/bitmap_bits.h"
 
 namespace png {
-
-// An entry of a bitmap's colour table, in the system's order (blue, green, red).
-struct ColorTableEntry {
-    std::uint8_t Blue = 0;
-    std::uint8_t Green = 0;
-    std::uint8_t Red = 0;
-    std::uint8_t Reserved = 0;
-};
-
-// Where the bits of each colour sit in a 16- or 32-bit pixel.
-struct ChannelMasks {
-    std::uint32_t Red;
-    std::uint32_t Green;
-    std::uint32_t Blue;
-};
-
-constexpr ChannelMasks Masks555{0x7C00, 0x03E0, 0x001F};
-constexpr ChannelMasks Masks565{0xF800, 0x07E0, 0x001F};
-constexpr ChannelMasks Masks888{0xFF0000, 0x00FF00, 0x0000FF};
-
-// The pixels of a device-independent bitmap as the system lays them out: rows of
-// little-endian pixels (24-bit ones as blue, green, red), packed from the high bits for
-// 1, 4 and 8 bits per pixel.
-struct BitmapBits {
-    std::uint32_t Width = 0;
-    std::uint32_t Height = 0;
-    unsigned BitsPerPixel = 32;  // 1, 4, 8, 16, 24 or 32
-    const std::uint8_t* TopRow = nullptr;
-    // Bytes from one row to the row below it; negative for bottom-up bitmaps.
-    std::ptrdiff_t Stride = 0;
-    // For 16 and 32 bits per pixel; by default 5-5-5 and 8-8-8, as the system's are.
-    std::optional<ChannelMasks> Masks;
-    // For 1, 4 and 8 bits per pixel; entries past its end are written as black.
-    std::span<const ColorTableEntry> ColorTable;
-};
 
 // Receives the file's bytes in order. Write reports a failure by throwing.
 class ByteSink {
@@ -60,6 +25,6 @@ std::uint8_t ExpandTo8Bits(std::uint32_t value, unsigned bits);
 
 // Throws ui::Exception when the bitmap cannot be encoded (unsupported format, no
 // pixels, too large for PNG or for this process) and lets the sink's errors through.
-void WritePng(const BitmapBits& bitmap, ByteSink& sink);
+void WritePng(const ui::BitmapBits& bitmap, ByteSink& sink);
 
 }  // namespace png

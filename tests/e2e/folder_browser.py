@@ -30,6 +30,16 @@ class FolderBrowser:
     def wait_selection(self, text, timeout=20):
         return wait_for(lambda: self.selection() == text, timeout, 0.3, f"{text!r} selected in the tree")
 
+    def descend(self):
+        """Moves to the first child of the selected item, expanding it first if needed."""
+        parent = self.selection()
+        self.desktop.keys("Right")
+        time.sleep(0.5)  # the shell fills the folder's children when it expands
+        if self.selection() == parent:
+            self.desktop.keys("Right")
+        return wait_for(lambda: (lambda s: s if s not in (None, parent) else None)(self.selection()), 30, 0.3,
+                        f"a child of {parent!r}")
+
     def go_to(self, *names):
         """From the desktop down: My Computer, the drive (C:), then each folder by name."""
         self.desktop.click(self.tree)  # focus the tree, as a person would
@@ -37,17 +47,12 @@ class FolderBrowser:
         self.wait_selection("Desktop")
         self.desktop.type_text("My Computer")
         self.wait_selection("My Computer")
-        self.desktop.keys("Right")  # expand
-        time.sleep(0.5)
-        self.desktop.keys("Right")  # first child: the C: drive
-        wait_for(lambda: "(C:)" in (self.selection() or ""), 30, 0.3, "drive C: selected")
+        drive = self.descend()
+        if "(C:)" not in drive:
+            self.desktop.type_text("(C")
+            wait_for(lambda: "(C:)" in (self.selection() or ""), 30, 0.3, "drive C: selected")
         for name in names:
-            self.desktop.keys("Right")
-            time.sleep(0.5)  # the shell fills the folder's children when it expands
-            self.desktop.keys("Right")
-            wait_for(lambda: self.selection() != name and self.selection() is not None or self.selection() == name,
-                     10, 0.3, "the first child")
-            if self.selection() != name:
+            if self.descend() != name:
                 self.desktop.type_text(name)
             self.wait_selection(name)
 

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const BitmapCase& c) { return out <<
 
 class PngWriterBitmaps : public testing::TestWithParam<BitmapCase> {};
 
-std::vector<std::uint8_t> Write(const png::BitmapBits& bits) {
+std::vector<std::uint8_t> Write(const ui::BitmapBits& bits) {
     MemorySink sink;
     png::WritePng(bits, sink);
     return sink.bytes;
@@ -196,7 +196,7 @@ class PngWriterRefusals : public testing::TestWithParam<Refusal> {};
 TEST_P(PngWriterRefusals, WriteNothingAndSayWhy) {
     const Refusal& r = GetParam();
     static const std::uint8_t pixel[4] = {};
-    png::BitmapBits bits;
+    ui::BitmapBits bits;
     bits.Width = r.width;
     bits.Height = r.height;
     bits.BitsPerPixel = r.bpp;

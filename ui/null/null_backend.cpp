@@ -1,14 +1,19 @@
 // The layer's in-memory implementation, for native tests of the program.
 #include "ui/null/null_backend.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "ui/application.h"
+#include "ui/bitmap.h"
 #include "ui/dialogs.h"
 #include "ui/exception.h"
 #include "ui/files.h"
+#include "ui/screen.h"
 
 namespace ui {
 
@@ -24,6 +29,10 @@ struct Form::Native {
 };
 struct Control::Native {};
 struct Canvas::Native {};
+struct TBitmap::Native {
+    std::vector<std::uint8_t> pixels;  // 32-bit, top row first
+};
+struct ScreenDC::Native {};
 
 struct Backend {
     static void Paint(Form& form) {
@@ -42,6 +51,10 @@ struct Backend {
     static void Move(Form& f, int x, int y) { f.MouseMove(ssNone, x, y); }
     static void Up(Form& f, MouseButton b, int x, int y) { f.MouseUp(b, ssNone, x, y); }
     static Form::Native& NativeOf(const Form& f) { return *f.native_; }
+    static std::vector<std::uint8_t>& PixelsOf(TBitmap& bitmap) {
+        bitmap.MakePixels();
+        return bitmap.native_->pixels;
+    }
 };
 
 namespace null {
@@ -172,6 +185,105 @@ bool SelectDirectory(const std::wstring&, std::wstring& directory) {
     if (!choice) return false;
     directory = *choice;
     return true;
+}
+
+// Bitmaps and the screen
+
+TBitmap::TBitmap() : native_(std::make_unique<Native>()) {}
+TBitmap::~TBitmap() = default;
+void TBitmap::SetWidth(std::int32_t value) {
+    width_ = value;
+    native_->pixels.clear();
+}
+void TBitmap::SetHeight(std::int32_t value) {
+    height_ = value;
+    native_->pixels.clear();
+}
+void TBitmap::MakePixels() {
+    if (width_ <= 0 || height_ <= 0) throw Exception(L"L\u2019image est vide");
+    if (native_->pixels.empty()) native_->pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+}
+BitmapBits TBitmap::Bits() {
+    MakePixels();
+    BitmapBits bits;
+    bits.Width = static_cast<std::uint32_t>(width_);
+    bits.Height = static_cast<std::uint32_t>(height_);
+    bits.BitsPerPixel = 32;
+    bits.TopRow = native_->pixels.data();
+    bits.Stride = std::ptrdiff_t{width_} * 4;
+    return bits;
+}
+
+ScreenDC::ScreenDC() : native_(std::make_unique<Native>()) {}
+ScreenDC::~ScreenDC() = default;
+
+bool BitBlt(TBitmap& Dest, int X, int Y, int Width, int Height, const ScreenDC&, int XSrc, int YSrc, RasterOp) {
+    if (null::script.screenCopyFails) return false;
+    std::vector<std::uint8_t>& pixels = Backend::PixelsOf(Dest);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const auto rgb = null::script.screen(XSrc + x, YSrc + y);
+            std::uint8_t* p = &pixels[(std::size_t(Y + y) * std::size_t(Dest.Width()) + std::size_t(X + x)) * 4];
+            p[0] = rgb[2];
+            p[1] = rgb[1];
+            p[2] = rgb[0];
+        }
+    return true;
+}
+
+unsigned long LastSystemError() { return 0; }
+
+// Files, on the real file system
+
+struct StagedFile::Native {
+    std::filesystem::path temporary;
+    std::FILE* file = nullptr;
+    bool published = false;
+};
+
+StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath)
+    : shownPath_(shownPath), native_(std::make_unique<Native>()) {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && !native_->file; ++attempt) {
+        native_->temporary = std::filesystem::path(folder) / ("orb" + std::to_string(seed() % 0xFFFF) + ".tmp");
+        native_->file = std::fopen(native_->temporary.c_str(), "wbx");  // never an existing file
+        if (!native_->file && errno != EEXIST) break;
+    }
+    if (!native_->file) throw Exception(CannotCreateFileMessage(shownPath_, SystemErrorMessage(errno)));
+}
+
+StagedFile::~StagedFile() {
+    if (native_->file) std::fclose(native_->file);
+    if (!native_->published) {
+        std::error_code ignored;
+        std::filesystem::remove(native_->temporary, ignored);
+    }
+}
+
+void StagedFile::Write(const std::uint8_t* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, native_->file) != size)
+        throw Exception(CannotWriteFileMessage(shownPath_, SystemErrorMessage(errno)));
+}
+
+bool StagedFile::Publish(const std::wstring& path) {
+    if (native_->file) {
+        const bool closed = std::fclose(native_->file) == 0;
+        native_->file = nullptr;
+        if (!closed) throw Exception(CannotWriteFileMessage(shownPath_, SystemErrorMessage(errno)));
+    }
+    // A hard link fails rather than replace a file; then the temporary name goes.
+    std::error_code error;
+    std::filesystem::create_hard_link(native_->temporary, std::filesystem::path(path), error);
+    if (error == std::errc::file_exists) return false;
+    if (error) throw Exception(CannotCreateFileMessage(path, SystemErrorMessage(error.value())));
+    std::filesystem::remove(native_->temporary, error);
+    native_->published = true;
+    return true;
+}
+
+bool FileExists(const std::wstring& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), error);
 }
 
 bool DirectoryExists(const std::wstring& path) {

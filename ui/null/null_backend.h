@@ -3,6 +3,8 @@
 // dialogs answer from a script, and tests drive events by hand. It lets the
 // program's commands run and be checked natively.
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -28,6 +30,12 @@ struct Script {
     std::function<void(Form&)> whileModal;
     // Where a form's client area lies on the virtual screen while it is shown.
     TRect clientScreenRect{0, 0, 1920, 1080};
+    // What the screen shows at each virtual-screen point (red, green, blue).
+    std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {
+        return std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    // Makes the screen copy fail, as when the desktop is locked.
+    bool screenCopyFails = false;
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
     std::vector<std::string> drawing;
 };

@@ -7,11 +7,13 @@
 
 #include <vector>
 
+#include "ui/bitmap.h"
 #include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
 #include "ui/exception.h"
 #include "ui/form.h"
+#include "ui/screen.h"
 #include "ui/win32/handles.h"
 
 namespace ui {
@@ -43,6 +45,8 @@ struct Backend {
     static HWND WindowOf(const Control& control) { return control.native_->window; }
     static Form& OwnerOf(const Control& control) { return control.owner_; }
     static int DpiOf(const Form& form) { return form.native_->dpi; }
+    static HDC DcOf(const ScreenDC& screen);
+    static HBITMAP SectionOf(TBitmap& bitmap);
 };
 
 namespace win32 {

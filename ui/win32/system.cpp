@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ui/exception.h"
-#include "ui/files.h"
 #include "ui/win32/backend.h"
 
 namespace ui {
@@ -18,12 +17,6 @@ std::wstring SystemErrorMessage(unsigned long code) {
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
     return text;
-}
-
-bool DirectoryExists(const std::wstring& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 namespace win32 {

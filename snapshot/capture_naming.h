@@ -1,0 +1,12 @@
+#pragma once
+// The names of the snapshot files: Capture1.png, Capture2.png, …
+
+#include <cstdint>
+#include <string>
+
+// "Capture%d.png" with the number in decimal, without leading zeros.
+std::wstring CaptureFileName(std::int32_t number);
+
+// The first number from `first` on whose file does not exist in `folder`; throws when
+// no number is left.
+std::int32_t NextFreeCaptureNumber(const std::wstring& folder, std::int64_t first);

@@ -1,0 +1,258 @@
+// The snapshot command, file naming and path joining, run natively against the
+// in-memory layer and a real temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/capture_state.h"
+#include "app/main_form.h"
+#include "png_test_support.h"
+#include "snapshot/capture_naming.h"
+#include "ui/application.h"
+#include "ui/exception.h"
+#include "ui/files.h"
+#include "ui/null/null_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CombineCase {
+    std::wstring folder, name, joined;
+};
+
+class PathCombineTest : public testing::TestWithParam<CombineCase> {};
+
+TEST_P(PathCombineTest, AddsASeparatorOnlyWhenNeeded) {
+    EXPECT_EQ(ui::PathCombine(GetParam().folder, GetParam().name), GetParam().joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathCombineTest,
+    testing::Values(CombineCase{L"C:\\Captures", L"Capture3.png", L"C:\\Captures\\Capture3.png"},
+                    CombineCase{L"C:\\", L"Capture1.png", L"C:\\Capture1.png"},  // a drive's root
+                    CombineCase{L"C:\\Captures\\", L"Capture1.png", L"C:\\Captures\\Capture1.png"},
+                    CombineCase{L"C:", L"Capture1.png", L"C:Capture1.png"},
+                    CombineCase{L"\\\\serveur\\partage", L"Capture1.png", L"\\\\serveur\\partage\\Capture1.png"},
+                    CombineCase{L"/tmp/x/", L"Capture1.png", L"/tmp/x/Capture1.png"},
+                    CombineCase{L"C:\\Clichés d\u2019été", L"Capture12.png", L"C:\\Clichés d\u2019été\\Capture12.png"},
+                    CombineCase{L"", L"Capture1.png", L"Capture1.png"}));
+
+class PathCombineRefusal : public testing::TestWithParam<std::pair<std::wstring, std::wstring>> {};
+
+TEST_P(PathCombineRefusal, RefusesCharactersNotAllowedInPaths) {
+    EXPECT_THROW(ui::PathCombine(GetParam().first, GetParam().second), ui::Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, PathCombineRefusal,
+                         testing::Values(std::pair<std::wstring, std::wstring>{L"C:\\a|b", L"Capture1.png"},
+                                         std::pair<std::wstring, std::wstring>{L"C:\\a\"b", L"Capture1.png"},
+                                         std::pair<std::wstring, std::wstring>{L"C:\\a", L"Capture<1>.png"},
+                                         std::pair<std::wstring, std::wstring>{L"C:\\a", L"Capture?.png"},
+                                         std::pair<std::wstring, std::wstring>{L"C:\\a*", L"Capture1.png"},
+                                         std::pair<std::wstring, std::wstring>{std::wstring(L"C:\\a\tb"), L"x.png"}));
+
+TEST(CaptureFileName, IsTheNumberInDecimalWithoutLeadingZeros) {
+    EXPECT_EQ(CaptureFileName(1), L"Capture1.png");
+    EXPECT_EQ(CaptureFileName(10), L"Capture10.png");
+    EXPECT_EQ(CaptureFileName(2147483647), L"Capture2147483647.png");
+}
+
+// A fresh folder for each test, removed afterwards.
+class TemporaryFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("orbalise-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    // The folder as the program holds it; ending with a separator, it joins with a
+    // file name the same way here as on Windows.
+    std::wstring Folder() const { return folder.wstring() + L"/"; }
+    void Touch(const std::string& name, const std::string& content = "pris") {
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path folder;
+};
+
+struct FreeNumberCase {
+    std::vector<std::string> existing;
+    std::int64_t first;
+    std::int32_t next;
+};
+
+class NextFreeNumber : public TemporaryFolder, public testing::WithParamInterface<FreeNumberCase> {};
+
+TEST_P(NextFreeNumber, GoesPastEveryTakenName) {
+    for (const std::string& name : GetParam().existing) {
+        if (name.back() == '/')
+            fs::create_directory(folder / name.substr(0, name.size() - 1));
+        else
+            Touch(name);
+    }
+    EXPECT_EQ(NextFreeCaptureNumber(Folder(), GetParam().first), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NextFreeNumber,
+    testing::Values(FreeNumberCase{{}, 1, 1}, FreeNumberCase{{"Capture1.png"}, 1, 2},
+                    FreeNumberCase{{"Capture1.png", "Capture2.png", "Capture3.png"}, 1, 4},
+                    FreeNumberCase{{"Capture2.png"}, 1, 1},                  // a gap is used
+                    FreeNumberCase{{"Capture1.png", "Capture3.png"}, 1, 2},
+                    FreeNumberCase{{"Capture1.png", "Capture2.png"}, 2, 3},  // counting goes on from the last
+                    FreeNumberCase{{"Capture1.png/"}, 1, 2},                  // a folder takes the name too
+                    FreeNumberCase{{"Capture01.png", "capture1.PNG.bak", "Capture1.jpg"}, 1, 1}));
+
+TEST_F(TemporaryFolder, NoNumberLeftIsAnError) {
+    Touch("Capture2147483647.png");
+    EXPECT_THROW(NextFreeCaptureNumber(Folder(), 2147483647), ui::Exception);
+    EXPECT_THROW(NextFreeCaptureNumber(Folder(), std::int64_t{2147483647} + 1), ui::Exception);
+}
+
+// The snapshot command with a known picture on the (scripted) screen.
+class SnapshotCommand : public TemporaryFolder {
+protected:
+    void SetUp() override {
+        TemporaryFolder::SetUp();
+        ui::null::Reset();
+        ui::null::TheScript().screen = [](int x, int y) {
+            return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(y * 7),
+                                               static_cast<std::uint8_t>(x ^ (y * 5))};
+        };
+        CaptureFolder = Folder();
+        Dir = CaptureFolder;
+        CaptureRect = {10, 20, 42, 37};
+        CaptureCount = 0;
+    }
+    void ExpectSnapshotOfZone(const std::string& name, const ui::TRect& zone) {
+        const std::string bytes = Read(name);
+        const pngtest::Decoded decoded = pngtest::DecodeWithLibpng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_EQ(decoded.width, static_cast<std::uint32_t>(zone.Right - zone.Left));
+        ASSERT_EQ(decoded.height, static_cast<std::uint32_t>(zone.Bottom - zone.Top));
+        for (std::uint32_t y = 0; y < decoded.height; ++y)
+            for (std::uint32_t x = 0; x < decoded.width; ++x) {
+                const auto rgb = ui::null::TheScript().screen(zone.Left + static_cast<int>(x), zone.Top + static_cast<int>(y));
+                ASSERT_EQ(decoded.pixels[y * decoded.width + x], (pngtest::Rgb{rgb[0], rgb[1], rgb[2]})) << x << "," << y;
+            }
+    }
+    ui::Application app;
+    TForm1& form = app.CreateForm<TForm1>();
+};
+
+TEST_F(SnapshotCommand, WritesNumberedFilesOfTheZone) {
+    for (int n = 1; n <= 3; ++n) ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png", "Capture3.png"}));
+    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
+    EXPECT_EQ(CaptureCount, 3);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°3");
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+}
+
+struct RefusalCase {
+    const char* name;
+    bool folderSet;
+    ui::TRect zone;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
+class SnapshotRefusal : public SnapshotCommand, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SnapshotRefusal, SaysWhatIsMissingAndChangesNothing) {
+    if (!GetParam().folderSet) CaptureFolder.clear();
+    CaptureRect = GetParam().zone;
+    CaptureCount = 4;
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(ui::null::TheScript().messages,
+              std::vector<std::wstring>{L"Veuillez d\u2019abord définir la zone et le dossier."});
+    EXPECT_EQ(CaptureCount, 4);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°");
+    EXPECT_TRUE(Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Missing, SnapshotRefusal,
+                         testing::Values(RefusalCase{"NoFolder", false, {10, 10, 50, 50}},
+                                         RefusalCase{"NoZone", true, {0, 0, 0, 0}},
+                                         RefusalCase{"ClickedZone", true, {30, 40, 30, 40}},
+                                         RefusalCase{"NoWidth", true, {30, 40, 30, 90}},
+                                         RefusalCase{"NoHeight", true, {30, 40, 90, 40}},
+                                         RefusalCase{"NeitherSet", false, {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SnapshotCommand, AnExistingFileIsNeverReplaced) {
+    Touch("Capture1.png", "à garder");
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Read("Capture1.png"), "à garder");
+    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
+}
+
+TEST_F(SnapshotCommand, AFileAppearingDuringTheSnapshotIsNotReplacedEither) {
+    // The name is free when the number is chosen, and taken by the time the file is
+    // complete: the screen copy in between makes it appear.
+    const auto screen = ui::null::TheScript().screen;
+    ui::null::TheScript().screen = [&](int x, int y) {
+        if (!fs::exists(folder / "Capture1.png")) Touch("Capture1.png", "arrivé entre-temps");
+        return screen(x, y);
+    };
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Read("Capture1.png"), "arrivé entre-temps");
+    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
+    EXPECT_EQ(CaptureCount, 2);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png"}));  // no temporary file left
+}
+
+TEST_F(SnapshotCommand, AFailedScreenCopyWritesNothing) {
+    ui::null::TheScript().screenCopyFails = true;
+    ui::null::Click(form.Button3);
+    ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
+    EXPECT_EQ(ui::null::TheScript().errorBoxes[0], L"Impossible de copier la zone de l\u2019écran.");
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");  // the number is used up, as for any failure
+    ui::null::TheScript().screenCopyFails = false;
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
+}
+
+TEST_F(SnapshotCommand, ARemovedFolderIsAnErrorNamingTheFile) {
+    fs::remove_all(folder);
+    ui::null::Click(form.Button3);
+    ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
+    const std::wstring expected = L"Impossible de créer le fichier \"" + (folder / "Capture1.png").wstring() + L"\". ";
+    EXPECT_EQ(ui::null::TheScript().errorBoxes[0].substr(0, expected.size()), expected);
+    EXPECT_EQ(CaptureCount, 1);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
+    fs::create_directories(folder);
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
+}
+
+TEST_F(SnapshotCommand, AOnePixelZoneGivesAOnePixelImage) {
+    CaptureRect = {100, 200, 101, 201};
+    ui::null::Click(form.Button3);
+    ExpectSnapshotOfZone("Capture1.png", CaptureRect);
+}
+
+TEST_F(SnapshotCommand, AZoneLeftOfThePrimaryMonitorIsReadThere) {
+    CaptureRect = {-300, -20, -280, 10};
+    ui::null::Click(form.Button3);
+    ExpectSnapshotOfZone("Capture1.png", CaptureRect);
+}
+
+}  // namespace
