@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "snapshot/capture_naming.h"
 #include "snapshot/png_writer.h"
+#include "snapshot/shutter_sound.h"
 #include "ui/bitmap.h"
 #include "ui/dialogs.h"
 #include "ui/exception.h"
@@ -34,6 +35,7 @@ void TForm1::Button3Click(ui::Control&) {
     // Numbering restarts at 1 with each folder choice, so the next name may be taken
     // already: that file is never replaced, the number goes past it.
     CaptureCount = NextFreeCaptureNumber(CaptureFolder, std::int64_t{CaptureCount} + 1);
+    if (CheckBox1.Checked()) PlayCameraSoundFromRes();
     ShowCaptureNumber();
     CaptureScreenArea();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace ui {
@@ -12,6 +13,19 @@ struct Backend;
 
 bool DirectoryExists(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+
+// Removes a file; false when it could not be removed (missing, or still in use).
+bool RemoveFile(const std::wstring& path);
+
+// Creates the file, or replaces it, with exactly these bytes; throws on failure.
+void SaveToFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+
+// A new, empty file with a system-made unique name ("tmp…") in the user's temporary
+// folder; throws when none can be made.
+std::wstring NewTemporaryFile();
+
+// The path with its extension (from the last dot of the file name on) replaced.
+std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension);
 
 // Joins a folder and a name: directly when the folder already ends with a separator
 // (or a drive's colon), else with a backslash between them. Throws when either part

@@ -29,6 +29,13 @@ std::wstring PathCombine(const std::wstring& folder, const std::wstring& name) {
     return folder + L'\\' + name;
 }
 
+std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension) {
+    const auto name = path.find_last_of(L"\\/:");
+    const auto dot = path.find_last_of(L'.');
+    const bool hasExtension = dot != std::wstring::npos && (name == std::wstring::npos || dot > name);
+    return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
 std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstring& reason) {
     return L"Impossible de créer le fichier \"" + path + L"\". " + reason;
 }

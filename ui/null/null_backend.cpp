@@ -13,6 +13,9 @@
 #include "ui/dialogs.h"
 #include "ui/exception.h"
 #include "ui/files.h"
+#include "ui/resources.h"
+#include "ui/sound.h"
+#include "ui/timer.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -86,6 +89,11 @@ void SendMouseUp(Form& form, MouseButton button, int x, int y) { Guarded([&] { B
 void SendClose(Form& form) { Guarded([&] { form.Close(); }); }
 void SendPaint(Form& form) { Guarded([&] { Backend::Paint(form); }); }
 bool IsShowing(const Form& form) { return Backend::NativeOf(form).showing; }
+void RunLaterActions() {
+    std::vector<std::function<void()>> due;
+    due.swap(script.later);
+    for (auto& action : due) Guarded(action);
+}
 
 }  // namespace null
 
@@ -280,6 +288,54 @@ bool StagedFile::Publish(const std::wstring& path) {
     native_->published = true;
     return true;
 }
+
+bool RemoveFile(const std::wstring& path) {
+    if (null::script.playing == path) return false;  // in use, as on Windows
+    std::error_code error;
+    return std::filesystem::remove(std::filesystem::path(path), error);
+}
+
+void SaveToFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+    if (null::script.saveFails) throw Exception(CannotWriteFileMessage(path, L"Espace insuffisant sur le disque"));
+    std::FILE* file = std::fopen(std::filesystem::path(path).c_str(), "wb");
+    if (!file) throw Exception(CannotCreateFileMessage(path, SystemErrorMessage(errno)));
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) throw Exception(CannotWriteFileMessage(path, SystemErrorMessage(errno)));
+}
+
+std::wstring NewTemporaryFile() {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path = null::script.temporaryFolder / ("tmp" + std::to_string(seed() % 0xFFFF) + ".tmp");
+        if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
+            std::fclose(file);
+            return path.wstring();
+        }
+        if (errno != EEXIST) break;
+    }
+    throw Exception(SystemErrorMessage(errno));
+}
+
+bool PlaySoundW(const wchar_t* sound, unsigned flags) {
+    std::wostringstream call;
+    if (sound)
+        call << L"play " << sound << L" " << std::hex << flags;
+    else
+        call << L"stop";
+    null::script.sounds.push_back(call.str());
+    if (null::script.onSound) null::script.onSound();
+    null::script.playing.reset();
+    if (sound) null::script.playing = sound;
+    return true;
+}
+
+ResourceStream::ResourceStream(const std::wstring& name) {
+    const auto found = null::script.resources.find(name);
+    if (found == null::script.resources.end()) throw Exception(L"Ressource introuvable : " + name);
+    bytes_ = found->second;
+}
+
+void RunLater(unsigned, std::function<void()> action) { null::script.later.push_back(std::move(action)); }
 
 bool FileExists(const std::wstring& path) {
     std::error_code error;

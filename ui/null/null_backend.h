@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +38,20 @@ struct Script {
     };
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
+    // Sounds: "stop", or "play PATH FLAGS" with the flags in hexadecimal.
+    std::vector<std::wstring> sounds;
+    // Called at each PlaySoundW, to see the program's state at that moment.
+    std::function<void()> onSound;
+    // The file the current sound reads; it cannot be removed until the sound ends.
+    std::optional<std::wstring> playing;
+    // Raw-data resources of the program, by name.
+    std::map<std::wstring, std::vector<std::uint8_t>> resources;
+    // The user's temporary folder; missing, no temporary file can be made.
+    std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
+    // Makes SaveToFile fail, as on a full disk.
+    bool saveFails = false;
+    // Actions waiting for RunLater's delay, in order.
+    std::vector<std::function<void()>> later;
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
     std::vector<std::string> drawing;
 };
@@ -55,5 +71,7 @@ void SendClose(Form& form);
 // Runs the form's paint routine on a canvas that records what is drawn.
 void SendPaint(Form& form);
 bool IsShowing(const Form& form);
+// Runs the actions that RunLater has put off so far, as if their time had come.
+void RunLaterActions();
 
 }  // namespace ui::null

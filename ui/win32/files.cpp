@@ -17,6 +17,30 @@ bool FileExists(const std::wstring& path) {
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; }
+
+void SaveToFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw Exception(CannotCreateFileMessage(path, SystemErrorMessage(GetLastError())));
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = ok && written == bytes.size() ? ERROR_SUCCESS : (ok ? ERROR_DISK_FULL : GetLastError());
+    const BOOL closed = CloseHandle(file);
+    if (error != ERROR_SUCCESS || !closed) {
+        DeleteFileW(path.c_str());
+        throw Exception(CannotWriteFileMessage(path, SystemErrorMessage(error ? error : GetLastError())));
+    }
+}
+
+std::wstring NewTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || !GetTempFileNameW(folder, L"tmp", 0, name))
+        throw Exception(SystemErrorMessage(GetLastError()));
+    return name;
+}
+
 struct StagedFile::Native {
     std::wstring temporaryPath;
     HANDLE file = INVALID_HANDLE_VALUE;
