@@ -1,0 +1,74 @@
+"""Checks the built Orbalise.exe files without running them: a GUI program of the
+right machine type that needs nothing but Windows' own DLLs, with its manifest,
+icon and version block."""
+import re
+import sys
+import unittest
+
+from pathlib import Path
+
+import pe
+
+# DLLs that every Windows from Vista on has; anything else would have to be shipped.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll", "comctl32.dll", "msvcrt.dll",
+               "advapi32.dll", "winmm.dll", "shlwapi.dll", "oleaut32.dll", "comdlg32.dll"}
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+LANG_FRENCH_FRANCE = 1036
+SOUND = Path(__file__).resolve().parents[2] / "resources" / "camera.wav"
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+
+EXECUTABLES = {}  # machine name → path, from the command line
+
+
+class ExecutableTest(unittest.TestCase):
+    def check(self, path, machine, magic):
+        exe = pe.read(path)
+        self.assertEqual(exe.machine, machine)
+        self.assertEqual(exe.magic, magic)
+        self.assertEqual(exe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+        foreign = sorted(d for d in exe.imports if d.lower() not in SYSTEM_DLLS)
+        self.assertEqual(foreign, [], "the program must not need DLLs that Windows does not have")
+        self.assertIn("kernel32.dll", [d.lower() for d in exe.imports])
+        return exe
+
+    def test_release_is_a_32_bit_gui_program_needing_only_windows_dlls(self):
+        exe = self.check(EXECUTABLES["i686"], machine=0x14C, magic=0x10B)
+        self.check_resources(exe)
+
+    def test_64_bit_test_build_matches(self):
+        exe = self.check(EXECUTABLES["x86_64"], machine=0x8664, magic=0x20B)
+        self.check_resources(exe)
+
+    def check_resources(self, exe):
+        types = {r.type for r in exe.resources}
+        self.assertTrue({RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST} <= types, types)
+
+        [manifest] = [r for r in exe.resources if r.type == RT_MANIFEST]
+        self.assertEqual(manifest.name, 1)  # read by the loader when the process starts
+        text = manifest.data.decode("utf-8")
+        for needle in ['<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>',
+                       '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2'
+                       '</dpiAwareness>',
+                       'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
+                       '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>']:
+            self.assertIn(needle, text)
+        supported = {"e2011457-1546-43c5-a5fe-008deee3d3f0": "Vista", "35138b9a-5d96-4fbd-8e2d-a2440225f93a": "7",
+                     "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38": "8", "1f676c76-80e1-4239-95bb-83d0f6d0da78": "8.1",
+                     "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a": "10"}
+        for guid in supported:
+            self.assertIn(f'<supportedOS Id="{{{guid}}}"/>', text)
+
+        [sound] = [r for r in exe.resources if r.type == RT_RCDATA]
+        self.assertEqual((sound.name, sound.language), ("CAMERASOUND", LANG_FRENCH_FRANCE))
+        self.assertEqual(sound.data, SOUND.read_bytes())
+
+        [version] = [r for r in exe.resources if r.type == RT_VERSION]
+        strings = version.data.decode("utf-16-le", errors="replace")
+        self.assertRegex(strings, "ProductName\0+Orbalise\0")
+        self.assertRegex(strings, "OriginalFilename\0+Orbalise.exe\0")
+        self.assertRegex(strings, "FileDescription\0+Orbalise \u2014 clichés d\u2019une zone de l\u2019écran\0")
+
+
+if __name__ == "__main__":
+    EXECUTABLES["i686"], EXECUTABLES["x86_64"] = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
