@@ -5,12 +5,10 @@
 //   build/tests/../bench/png_benchmark   (see the README for the one command)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +17,7 @@
 
 #include "images.h"
 #include "memory_meter.h"
+#include "zlib_floor.h"
 #include "snapshot/png_writer.h"
 #include "ui/exception.h"
 
@@ -45,25 +44,6 @@ ui::BitmapBits BitsOf(const bench::Image& image) {
     bits.TopRow = image.bgrx.data();
     bits.Stride = static_cast<std::ptrdiff_t>(image.width) * 4;
     return bits;
-}
-
-// The rows as the PNG holds them before compression: filter byte, then Sub-filtered RGB.
-std::vector<std::uint8_t> FilteredRows(const bench::Image& image) {
-    std::vector<std::uint8_t> rows;
-    rows.reserve(std::size_t{image.height} * (1 + std::size_t{image.width} * 3));
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        rows.push_back(1);
-        const std::uint8_t* p = &image.bgrx[std::size_t{y} * image.width * 4];
-        std::uint8_t left[3] = {0, 0, 0};
-        for (std::uint32_t x = 0; x < image.width; ++x, p += 4) {
-            const std::uint8_t rgb[3] = {p[2], p[1], p[0]};
-            for (int c = 0; c < 3; ++c) {
-                rows.push_back(static_cast<std::uint8_t>(rgb[c] - left[c]));
-                left[c] = rgb[c];
-            }
-        }
-    }
-    return rows;
 }
 
 class BufferSink : public png::ByteSink {
@@ -103,23 +83,10 @@ void SetLabels(benchmark::State& state, const bench::Image& image, std::size_t e
 
 void Floor(benchmark::State& state, Content content, Size size) {
     const bench::Image& image = ImageFor(content, size);
-    const std::vector<std::uint8_t> rows = FilteredRows(image);
-    std::vector<std::uint8_t> out(65535);
+    const std::vector<std::uint8_t> rows =
+        bench::SubFilteredRows(image.bgrx.data(), std::ptrdiff_t{image.width} * 4, image.width, image.height);
     std::size_t compressed = 0;
-    for (auto _ : state) {
-        z_stream z{};
-        deflateInit2(&z, 7, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-        z.next_in = const_cast<Bytef*>(rows.data());
-        z.avail_in = static_cast<uInt>(rows.size());
-        int status;
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            status = deflate(&z, Z_FINISH);
-        } while (status == Z_OK || status == Z_BUF_ERROR);
-        compressed = z.total_out;
-        deflateEnd(&z);
-    }
+    for (auto _ : state) compressed = bench::DeflateLikeTheWriter(rows);
     state.counters["compressed_KiB"] = static_cast<double>(compressed) / 1024.0;
     SetLabels(state, image, 0);
 }

@@ -8,7 +8,6 @@
 //   snapshot_benchmark --leaks COUNT               COUNT snapshots of a 200 × 100 zone
 #include <windows.h>
 #include <psapi.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "app/capture_state.h"
 #include "app/main_form.h"
 #include "images.h"
+#include "zlib_floor.h"
 #include "snapshot/png_writer.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
@@ -116,27 +116,10 @@ int Zone(TForm1& form, int width, int height, int repetitions) {
         writer.push_back(Milliseconds(Clock::now() - start));
         fileBytes = sink.bytes;
     }
-    std::vector<std::uint8_t> rows;
-    for (int y = 0; y < height; ++y) {
-        rows.push_back(1);
-        const std::uint8_t* p = bits.TopRow + y * bits.Stride;
-        for (int x = 0; x < width; ++x)
-            for (int c = 2; c >= 0; --c) rows.push_back(static_cast<std::uint8_t>(p[4 * x + c] - (x ? p[4 * x - 4 + c] : 0)));
-    }
-    std::vector<std::uint8_t> out(65535);
+    const std::vector<std::uint8_t> rows = bench::SubFilteredRows(bits.TopRow, bits.Stride, bits.Width, bits.Height);
     for (int i = 0; i < repetitions; ++i) {
         const auto start = Clock::now();
-        z_stream z{};
-        deflateInit2(&z, 7, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-        z.next_in = rows.data();
-        z.avail_in = static_cast<uInt>(rows.size());
-        int status;
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            status = deflate(&z, Z_FINISH);
-        } while (status == Z_OK || status == Z_BUF_ERROR);
-        deflateEnd(&z);
+        bench::DeflateLikeTheWriter(rows);
         floor.push_back(Milliseconds(Clock::now() - start));
     }
 

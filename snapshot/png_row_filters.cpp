@@ -31,17 +31,40 @@ Channel::Channel(std::uint32_t mask) : mask(mask), shift(mask ? std::countr_zero
         for (std::uint32_t v = 0; v < (1u << bits); ++v) widened[v] = ExpandTo8Bits(v, static_cast<unsigned>(bits));
 }
 
-void FilterRowBgrx(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width) {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    for (std::uint32_t x = 0; x < width; ++x, source += 4, out += 3) {
-        const std::uint8_t r = source[2], g = source[1], b = source[0];
-        out[0] = static_cast<std::uint8_t>(r - red);
-        out[1] = static_cast<std::uint8_t>(g - green);
-        out[2] = static_cast<std::uint8_t>(b - blue);
-        red = r;
-        green = g;
-        blue = b;
+namespace {
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+// Every converter: read each pixel's colours, write each minus its left neighbour's.
+template <unsigned BytesPerPixel, class ReadPixel>
+void FilterRowWith(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width, ReadPixel read) {
+    Rgb left{0, 0, 0};
+    for (std::uint32_t x = 0; x < width; ++x, source += BytesPerPixel, out += 3) {
+        const Rgb pixel = read(source);
+        out[0] = static_cast<std::uint8_t>(pixel.red - left.red);
+        out[1] = static_cast<std::uint8_t>(pixel.green - left.green);
+        out[2] = static_cast<std::uint8_t>(pixel.blue - left.blue);
+        left = pixel;
     }
+}
+
+Rgb ReadBgr(const std::uint8_t* p) { return {p[2], p[1], p[0]}; }
+
+template <unsigned BytesPerPixel>
+void FilterRowMasked(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width, const MaskedChannels& c) {
+    FilterRowWith<BytesPerPixel>(source, out, width, [&c](const std::uint8_t* p) {
+        std::uint32_t pixel = 0;
+        for (unsigned i = 0; i < BytesPerPixel; ++i) pixel |= std::uint32_t{p[i]} << (8 * i);
+        return Rgb{c.red(pixel), c.green(pixel), c.blue(pixel)};
+    });
+}
+
+}  // namespace
+
+void FilterRowBgrx(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width) {
+    FilterRowWith<4>(source, out, width, ReadBgr);
 }
 
 #ifdef PNG_WRITER_SSSE3
@@ -85,37 +108,8 @@ bool HasSsse3() { return false; }
 BgrxFilter ChooseBgrxFilter() { return HasSsse3() ? FilterRowBgrxSsse3 : FilterRowBgrx; }
 
 void FilterRowBgr(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width) {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    for (std::uint32_t x = 0; x < width; ++x, source += 3, out += 3) {
-        const std::uint8_t r = source[2], g = source[1], b = source[0];
-        out[0] = static_cast<std::uint8_t>(r - red);
-        out[1] = static_cast<std::uint8_t>(g - green);
-        out[2] = static_cast<std::uint8_t>(b - blue);
-        red = r;
-        green = g;
-        blue = b;
-    }
+    FilterRowWith<3>(source, out, width, ReadBgr);
 }
-
-namespace {
-
-template <unsigned BytesPerPixel>
-void FilterRowMasked(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width, const MaskedChannels& c) {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    for (std::uint32_t x = 0; x < width; ++x, source += BytesPerPixel, out += 3) {
-        std::uint32_t pixel = 0;
-        for (unsigned i = 0; i < BytesPerPixel; ++i) pixel |= std::uint32_t{source[i]} << (8 * i);
-        const std::uint8_t r = c.red(pixel), g = c.green(pixel), b = c.blue(pixel);
-        out[0] = static_cast<std::uint8_t>(r - red);
-        out[1] = static_cast<std::uint8_t>(g - green);
-        out[2] = static_cast<std::uint8_t>(b - blue);
-        red = r;
-        green = g;
-        blue = b;
-    }
-}
-
-}  // namespace
 
 void FilterRowMasked16(const std::uint8_t* source, std::uint8_t* out, std::uint32_t width, const MaskedChannels& c) {
     FilterRowMasked<2>(source, out, width, c);
