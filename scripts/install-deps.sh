@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ python3 pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+  cmake make g++ python3
+  libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool libx11-6 imagemagick
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

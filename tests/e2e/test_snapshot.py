@@ -107,8 +107,8 @@ class SnapshotTest(SnapshotTestCase):
         self.desktop.click_at(100, 100)  # an empty zone
         self.wait_zone_label("Zone : (100,100)-(100,100)")
         self.snapshot()
-        _, text = self.dismiss_box(REFUSAL)
-        self.assertEqual(text, REFUSAL)
+        box, text = self.dismiss_box(REFUSAL)
+        self.assertEqual((box["text"], text), ("Orbalise", REFUSAL))  # the application's title
         self.assertEqual(self.label5(), "Cliché n°")
         self.assertEqual(os.listdir(folder), [])
         # The first accepted snapshot is still number 1.
@@ -175,7 +175,8 @@ class SnapshotTest(SnapshotTestCase):
         self.select_zone(50, 60, 250, 160)
         folder.rmdir()
         self.snapshot()
-        _, text = self.dismiss_box("Impossible de créer le fichier")
+        box, text = self.dismiss_box("Impossible de créer le fichier")
+        self.assertEqual(box["text"], "Orbalise")
         self.assertTrue(text.startswith('Impossible de créer le fichier "C:\\orbalise-e2e\\disparu\\Capture1.png". '),
                         text)
         self.assertEqual(self.label5(), "Cliché n°1")
