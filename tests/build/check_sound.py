@@ -10,9 +10,9 @@ RESOURCES = Path(__file__).resolve().parents[2] / "resources"
 
 
 def load_generator():
-    spec = importlib.util.spec_from_file_location("make_shutter_sound", RESOURCES / "make_shutter_sound.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location("make_shutter_sound", RESOURCES / "make_shutter_sound.py")
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 
