@@ -40,11 +40,10 @@ struct Backend {
     static void CreateFormWindow(Form& form);
     static void CreateControls(Form& form);
     static void LayoutControls(Form& form);
-    static void PlaceControl(Control& control, int dpi);
+    // Sizes, places and sets the font of a control for its form's DPI.
+    static void PlaceControl(Control& control);
     static HWND WindowOf(const Form& form) { return form.native_->window; }
     static HWND WindowOf(const Control& control) { return control.native_->window; }
-    static Form& OwnerOf(const Control& control) { return control.owner_; }
-    static int DpiOf(const Form& form) { return form.native_->dpi; }
     static HDC DcOf(const ScreenDC& screen);
     static HBITMAP SectionOf(TBitmap& bitmap);
 };

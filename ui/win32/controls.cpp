@@ -51,18 +51,18 @@ void Control::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     if (native_->window) {
         SetWindowTextW(native_->window, caption_.c_str());
-        Backend::PlaceControl(*this, owner_.native_->dpi);
+        Backend::PlaceControl(*this);
     }
 }
 
 void Control::SetFont(const Font& font) {
     ownFont_ = font;
-    if (native_->window) Backend::PlaceControl(*this, owner_.native_->dpi);
+    if (native_->window) Backend::PlaceControl(*this);
 }
 
 void Label::SetAutoSize(bool value) {
     autoSize_ = value;
-    if (Backend::WindowOf(Backend::OwnerOf(*this))) Backend::PlaceControl(*this, Backend::DpiOf(Backend::OwnerOf(*this)));
+    if (Backend::WindowOf(*this)) Backend::PlaceControl(*this);
 }
 
 bool CheckBox::Checked() const {
@@ -86,15 +86,16 @@ void Backend::CreateControls(Form& form) {
         control->native_->window = window;
         if (control->kind_ == Control::Kind::CheckBox)
             SendMessageW(window, BM_SETCHECK, static_cast<CheckBox*>(control)->checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
-        PlaceControl(*control, form.native_->dpi);
+        PlaceControl(*control);
     }
 }
 
 void Backend::LayoutControls(Form& form) {
-    for (Control* control : form.controls_) PlaceControl(*control, form.native_->dpi);
+    for (Control* control : form.controls_) PlaceControl(*control);
 }
 
-void Backend::PlaceControl(Control& control, int dpi) {
+void Backend::PlaceControl(Control& control) {
+    const int dpi = control.owner_.native_->dpi;
     Control::Native& native = *control.native_;
     native.font = win32::CreateFontFor(control.GetFont(), dpi);
     SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font.get()), TRUE);
