@@ -1,6 +1,5 @@
 #include "app/main_form.h"
 
-#include "app/capture_state.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -18,6 +17,10 @@ constexpr ui::Bounds CheckBox1Bounds{248, 312, 97, 17};
 constexpr int ClientWidth = 447;
 constexpr int ClientHeight = 350;
 
+// One hand on the left of any keyboard, laptops' included; no system or common
+// program uses it, and on French keyboards it types no character.
+constexpr ui::ShortcutKeys SnapshotKeys{true, true, true, L'C'};
+
 }  // namespace
 
 TForm1::TForm1()
@@ -28,27 +31,36 @@ TForm1::TForm1()
       Label3(*this, Label3Bounds, L"Zone : "),
       Button3(*this, Button3Bounds, L"Prendre un cliché"),
       Label5(*this, Label5Bounds, L"Cliché n°"),
-      CheckBox1(*this, CheckBox1Bounds, L"Activer le son") {
+      CheckBox1(*this, CheckBox1Bounds, L"Activer le son"),
+      SnapshotShortcut(SnapshotKeys) {
     SetCaption(L"Orbalise");
     SetClientSize(ClientWidth, ClientHeight);
     SetBorderStyle(ui::BorderStyle::Single);
     SetPosition(ui::Position::ScreenCenter);
     SetColor(ui::clBtnFace);
-    SetFont(ui::Font{L"Tahoma", -11, ui::clWindowText});
+    SetFont(ui::Font{L"Tahoma", 11, ui::clWindowText});
 
     // The title keeps its designed box; the other labels take the size of their text.
     Label1.SetAutoSize(false);
-    Label1.SetFont(ui::Font{L"Tahoma", -27, ui::clWindowText});
+    Label1.SetFont(ui::Font{L"Tahoma", 27, ui::clWindowText});
     CheckBox1.SetChecked(true);
 
     Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
     Button2.OnClick = [this](ui::Control& sender) { Button2Click(sender); };
     Button3.OnClick = [this](ui::Control& sender) { Button3Click(sender); };
+    SnapshotShortcut.OnPress = [this] { Button3Click(Button3); };
+}
+
+void TForm1::CreateHandle() {
+    ui::Form::CreateHandle();
+    Button3.SetHint(SnapshotShortcut.Register(*this)
+                        ? L"Raccourci : " + SnapshotShortcut.Text()
+                        : L"Raccourci " + SnapshotShortcut.Text() + L" indisponible : un autre programme l\u2019utilise");
 }
 
 void TForm1::Button1Click(ui::Control&) {
-    if (!ui::SelectDirectory(L"Choisir un dossier de sauvegarde", Dir)) return;
-    CaptureFolder = Dir;
-    Label2.SetCaption(L"Dossier : " + Dir);
-    CaptureCount = 0;
+    if (!ui::SelectDirectory(L"Choisir un dossier de sauvegarde", Capture.Dir)) return;
+    Capture.CaptureFolder = Capture.Dir;
+    Label2.SetCaption(L"Dossier : " + Capture.Dir);
+    Capture.CaptureCount = 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The main window: three commands, their labels and the sound option.
 
+#include "snapshot/capture_state.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/geometry.h"
+#include "ui/shortcut.h"
 
 class TForm1 : public ui::Form {
 public:
@@ -28,6 +30,14 @@ public:
     void Button3Click(ui::Control& Sender);
     // Runs the overlay; the normalised zone, or all zeros when none was dragged.
     ui::TRect SelectRectangle();
+
+    // What the commands share, for the life of the window.
+    CaptureState Capture;
+    // Takes a snapshot from the keyboard while the program being captured keeps the focus.
+    ui::GlobalShortcut SnapshotShortcut;
+
+protected:
+    void CreateHandle() override;
 
 private:
     void ShowCaptureNumber();

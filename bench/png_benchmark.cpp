@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "images.h"
 #include "memory_meter.h"
 #include "zlib_floor.h"
 #include "snapshot/png_writer.h"
-#include "ui/exception.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ const bench::Image& ImageFor(Content content, Size size) {
     return *slot;
 }
 
-ui::BitmapBits BitsOf(const bench::Image& image) {
-    ui::BitmapBits bits;
+png::Image BitsOf(const bench::Image& image) {
+    png::Image bits;
     bits.Width = image.width;
     bits.Height = image.height;
     bits.BitsPerPixel = 32;
@@ -56,13 +56,13 @@ public:
 class FileSink : public png::ByteSink {
 public:
     explicit FileSink(const char* path) : fd_(open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
-        if (fd_ < 0) throw ui::Exception(L"cannot create the benchmark file");
+        if (fd_ < 0) throw std::runtime_error("cannot create the benchmark file");
     }
     ~FileSink() override { close(fd_); }
     void Write(const std::uint8_t* data, std::size_t size) override {
         while (size > 0) {
             const ssize_t written = write(fd_, data, size);
-            if (written <= 0) throw ui::Exception(L"write failed");
+            if (written <= 0) throw std::runtime_error("write failed");
             data += written;
             size -= static_cast<std::size_t>(written);
         }
@@ -93,7 +93,7 @@ void Floor(benchmark::State& state, Content content, Size size) {
 
 void WriterToMemory(benchmark::State& state, Content content, Size size) {
     const bench::Image& image = ImageFor(content, size);
-    const ui::BitmapBits bits = BitsOf(image);
+    const png::Image bits = BitsOf(image);
     std::size_t peak = 0;
     for (auto _ : state) {
         BufferSink sink(image.bgrx.size());
@@ -107,7 +107,7 @@ void WriterToMemory(benchmark::State& state, Content content, Size size) {
 
 void WriterToDisk(benchmark::State& state, Content content, Size size) {
     const bench::Image& image = ImageFor(content, size);
-    const ui::BitmapBits bits = BitsOf(image);
+    const png::Image bits = BitsOf(image);
     char path[] = "/tmp/orbalise-bench-XXXXXX";
     const int fd = mkstemp(path);
     close(fd);

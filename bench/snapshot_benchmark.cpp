@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/capture_state.h"
 #include "app/main_form.h"
 #include "images.h"
 #include "zlib_floor.h"
@@ -82,6 +81,9 @@ void RemoveCaptures(const std::wstring& folder) {
 
 int Zone(TForm1& form, int width, int height, int repetitions) {
     PaintScreen(width, height);
+    std::wstring& CaptureFolder = form.Capture.CaptureFolder;
+    ui::TRect& CaptureRect = form.Capture.CaptureRect;
+    std::int32_t& CaptureCount = form.Capture.CaptureCount;
     CaptureFolder = BenchFolder();
     CaptureRect = {0, 0, width, height};
     RemoveCaptures(CaptureFolder);
@@ -107,7 +109,13 @@ int Zone(TForm1& form, int width, int height, int repetitions) {
         ui::BitBlt(bitmap, 0, 0, width, height, *screen, 0, 0, ui::RasterOp::SrcCopy);
         copy.push_back(Milliseconds(Clock::now() - start));
     }
-    const ui::BitmapBits bits = bitmap.Bits();
+    const ui::BitmapBits layout = bitmap.Bits();
+    png::Image bits;
+    bits.Width = layout.Width;
+    bits.Height = layout.Height;
+    bits.BitsPerPixel = layout.BitsPerPixel;
+    bits.TopRow = layout.TopRow;
+    bits.Stride = layout.Stride;
     std::size_t fileBytes = 0;
     for (int i = 0; i < repetitions; ++i) {
         CountingSink sink;
@@ -139,6 +147,9 @@ int Zone(TForm1& form, int width, int height, int repetitions) {
 }
 
 int Leaks(TForm1& form, int count) {
+    std::wstring& CaptureFolder = form.Capture.CaptureFolder;
+    ui::TRect& CaptureRect = form.Capture.CaptureRect;
+    std::int32_t& CaptureCount = form.Capture.CaptureCount;
     CaptureFolder = BenchFolder();
     CaptureRect = {10, 10, 210, 110};
     RemoveCaptures(CaptureFolder);

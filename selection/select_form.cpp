@@ -54,3 +54,17 @@ void TSelectForm::DrawSelection() {
     canvas.Brush.Style = ui::BrushStyle::Clear;
     canvas.Rectangle(R);
 }
+
+ui::TRect TSelectForm::SelectedZone() const {
+    if (!SelectionDone) return {0, 0, 0, 0};
+    // The points are relative to the monitor the overlay covers; the zone is kept in
+    // virtual-screen coordinates, where the snapshot reads the screen, so that on any
+    // monitor the label and the snapshot describe the area that was dragged. Points
+    // dragged past the monitor's edges are brought back onto it.
+    const ui::TRect monitor = ClientScreenRect();
+    const ui::TRect client{0, 0, monitor.Right - monitor.Left, monitor.Bottom - monitor.Top};
+    const ui::TPoint start = ClampToRect(StartPt, client);
+    const ui::TPoint end = ClampToRect(EndPt, client);
+    const ui::TRect zone = NormalizeRect({start.X, start.Y, end.X, end.Y});
+    return {zone.Left + monitor.Left, zone.Top + monitor.Top, zone.Right + monitor.Left, zone.Bottom + monitor.Top};
+}

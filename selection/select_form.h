@@ -20,6 +20,10 @@ public:
     // Draws the rubber band between the press and the latest mouse position.
     void DrawSelection();
 
+    // The zone dragged between the press and the release, in virtual-screen
+    // coordinates and normalised; all zeros when no release ended a drag.
+    ui::TRect SelectedZone() const;
+
 protected:
     void Paint() override;
     void MouseDown(ui::MouseButton Button, ui::ShiftState Shift, int X, int Y) override;

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "snapshot/png_row_filters.h"
-#include "ui/exception.h"
-
 
 namespace png {
 
@@ -53,11 +51,6 @@ void WriteChunk(ByteSink& sink, const char (&type)[5], const std::uint8_t* data,
     sink.Write(trailer.data(), trailer.size());
 }
 
-[[noreturn]] void TooLarge(const ui::BitmapBits& b) {
-    throw ui::Exception(L"L\u2019image de " + std::to_wstring(b.Width) + L" \u00D7 " + std::to_wstring(b.Height) +
-                        L" pixels est trop grande pour un fichier PNG");
-}
-
 // The zlib stream, cut into IDAT chunks of exactly IdatSize bytes as its output
 // buffer fills, and a last shorter one.
 class IdatStream {
@@ -66,7 +59,7 @@ public:
         const int status = deflateInit2(&stream_, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel,
                                         Z_DEFAULT_STRATEGY);
         if (status == Z_MEM_ERROR) throw std::bad_alloc();
-        if (status != Z_OK) throw ui::Exception(L"La compression de l\u2019image n\u2019a pas pu commencer");
+        if (status != Z_OK) throw Error(ErrorKind::CompressionFailed);
         ResetBuffer();
     }
     ~IdatStream() { deflateEnd(&stream_); }
@@ -96,7 +89,7 @@ public:
 private:
     void Check(int status) {
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-            throw ui::Exception(L"La compression de l\u2019image a échoué");
+            throw Error(ErrorKind::CompressionFailed);
     }
     void EmitFullBuffer() {
         WriteChunk(sink_, "IDAT", buffer_.get(), IdatSize);
@@ -114,14 +107,23 @@ private:
 
 }  // namespace
 
-void WritePng(const ui::BitmapBits& bitmap, ByteSink& sink) {
+const char* Error::what() const noexcept {
+    switch (kind_) {
+        case ErrorKind::UnsupportedFormat: return "png: unsupported pixel format";
+        case ErrorKind::Empty: return "png: empty image";
+        case ErrorKind::TooLarge: return "png: image too large";
+        case ErrorKind::OverlappingRows: return "png: rows overlap";
+        case ErrorKind::CompressionFailed: return "png: compression failed";
+    }
+    return "png: error";
+}
+
+void WritePng(const Image& bitmap, ByteSink& sink) {
     const unsigned bpp = bitmap.BitsPerPixel;
     const bool indexed = bpp == 1 || bpp == 4 || bpp == 8;
-    if (!indexed && bpp != 16 && bpp != 24 && bpp != 32)
-        throw ui::Exception(L"Format de pixels non pris en charge (" + std::to_wstring(bpp) + L" bits par pixel)");
-    if (bitmap.Width == 0 || bitmap.Height == 0 || !bitmap.TopRow)
-        throw ui::Exception(L"L\u2019image est vide");
-    if (bitmap.Width > LargestDimension || bitmap.Height > LargestDimension) TooLarge(bitmap);
+    if (!indexed && bpp != 16 && bpp != 24 && bpp != 32) throw Error(ErrorKind::UnsupportedFormat);
+    if (bitmap.Width == 0 || bitmap.Height == 0 || !bitmap.TopRow) throw Error(ErrorKind::Empty);
+    if (bitmap.Width > LargestDimension || bitmap.Height > LargestDimension) throw Error(ErrorKind::TooLarge);
 
     // Sizes in 64 bits, then checked against what one row may take here.
     const std::uint64_t sourceRowBytes = (std::uint64_t{bitmap.Width} * bpp + 7) / 8;
@@ -129,11 +131,10 @@ void WritePng(const ui::BitmapBits& bitmap, ByteSink& sink) {
     const std::uint64_t filteredRowBytes = 1 + sampleBytes;
     if (filteredRowBytes > std::numeric_limits<std::uint32_t>::max() ||
         filteredRowBytes > std::numeric_limits<std::size_t>::max() / 2)
-        TooLarge(bitmap);
+        throw Error(ErrorKind::TooLarge);
     const std::uint64_t stride = bitmap.Stride < 0 ? 0 - static_cast<std::uint64_t>(bitmap.Stride)
                                                    : static_cast<std::uint64_t>(bitmap.Stride);
-    if (stride < sourceRowBytes && bitmap.Height > 1)
-        throw ui::Exception(L"Les lignes de l\u2019image se chevauchent");
+    if (stride < sourceRowBytes && bitmap.Height > 1) throw Error(ErrorKind::OverlappingRows);
 
     sink.Write(Signature.data(), Signature.size());
 
@@ -148,17 +149,17 @@ void WritePng(const ui::BitmapBits& bitmap, ByteSink& sink) {
     if (indexed) {
         const std::size_t entries = std::size_t{1} << bpp;
         std::vector<std::uint8_t> palette(entries * 3, 0);
-        for (std::size_t i = 0; i < entries && i < bitmap.ColorTable.size(); ++i) {
-            palette[3 * i] = bitmap.ColorTable[i].Red;
-            palette[3 * i + 1] = bitmap.ColorTable[i].Green;
-            palette[3 * i + 2] = bitmap.ColorTable[i].Blue;
+        for (std::size_t i = 0; i < entries && i < bitmap.Palette.size(); ++i) {
+            palette[3 * i] = bitmap.Palette[i].Red;
+            palette[3 * i + 1] = bitmap.Palette[i].Green;
+            palette[3 * i + 2] = bitmap.Palette[i].Blue;
         }
         WriteChunk(sink, "PLTE", palette.data(), static_cast<std::uint32_t>(palette.size()));
     }
 
-    const ui::ChannelMasks masks = bitmap.Masks.value_or(bpp == 16 ? ui::Masks555 : ui::Masks888);
-    const bool plainBgrx = bpp == 32 && masks.Red == ui::Masks888.Red && masks.Green == ui::Masks888.Green &&
-                           masks.Blue == ui::Masks888.Blue;
+    const ChannelMasks masks = bitmap.Masks.value_or(bpp == 16 ? Masks555 : Masks888);
+    const bool plainBgrx = bpp == 32 && masks.Red == Masks888.Red && masks.Green == Masks888.Green &&
+                           masks.Blue == Masks888.Blue;
     std::unique_ptr<MaskedChannels> channels;
     if ((bpp == 16 || bpp == 32) && !plainBgrx)
         channels = std::make_unique<MaskedChannels>(MaskedChannels{Channel(masks.Red), Channel(masks.Green), Channel(masks.Blue)});

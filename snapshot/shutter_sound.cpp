@@ -12,11 +12,13 @@
 
 namespace {
 
-constexpr unsigned PlayFlags = ui::sndFileName | ui::sndAsync | ui::sndNoDefault;
 // Well past the end of the sound (about 0.6 s): by then the player has let go of its copy.
 constexpr unsigned CopyLifetimeMs = 2000;
 constexpr unsigned RetryMs = 1000;
 constexpr int RemovalAttempts = 10;
+// Each attempt takes a new temporary name; another program would have to take the
+// .wav twin of every one of them.
+constexpr int CopyNameAttempts = 10;
 
 // The .wav copies a sound may still be reading. Each goes when the next sound has
 // stopped its own, once its sound has had time to end, or when the program ends.
@@ -27,13 +29,16 @@ public:
     SoundCopies& operator=(const SoundCopies&) = delete;
     ~SoundCopies() {
         if (paths_.empty()) return;
-        ui::PlaySoundW(nullptr, 0);
+        ui::PlaySoundW(nullptr);
         RemoveAll();
     }
 
-    void Add(const std::wstring& path) {
-        paths_.push_back(path);
-        RemoveLater(path, CopyLifetimeMs, RemovalAttempts);
+    // Makes room first, so that once a copy exists, keeping track of it cannot fail.
+    void Reserve() { paths_.reserve(paths_.size() + 1); }
+
+    void Add(std::wstring path) {
+        paths_.push_back(std::move(path));
+        RemoveLater(paths_.back(), CopyLifetimeMs, RemovalAttempts);
     }
 
     // For when no sound plays any more.
@@ -75,21 +80,35 @@ private:
     std::wstring path_;
 };
 
-}  // namespace
-
-void PlayCameraSoundFromRes() {
-    // One shutter sound at a time: a new one starts from the beginning. Stopping the
-    // old one also frees its copy.
-    ui::PlaySoundW(nullptr, 0);
-    Copies().RemoveAll();
-    try {
-        const ui::ResourceStream Stream(L"CAMERASOUND");
+// The sound's .wav twin of a new temporary name. The twin's name was reserved by
+// nobody, so it is created only where no file has it: another's file is never replaced.
+std::wstring SaveSoundCopy(std::span<const std::uint8_t> sound) {
+    for (int attempt = 0; attempt < CopyNameAttempts; ++attempt) {
         const TemporaryName TempName;
         const std::wstring WavName = ui::ChangeExtension(TempName.Path(), L".wav");
-        ui::SaveToFile(WavName, Stream.Bytes());
-        Copies().Add(WavName);
-        ui::PlaySoundW(WavName.c_str(), PlayFlags);
-    } catch (const ui::Exception&) {
-        // No temporary folder, or no room in it: the snapshot goes on without its sound.
+        std::wstring tracked = WavName;
+        Copies().Reserve();
+        if (ui::SaveToNewFile(WavName, sound)) {
+            Copies().Add(std::move(tracked));
+            return WavName;
+        }
+    }
+    throw ui::Exception(L"Aucun nom libre pour la copie du son");
+}
+
+}  // namespace
+
+void PlayCameraSoundFromRes() noexcept {
+    try {
+        // One shutter sound at a time: a new one starts from the beginning. Stopping the
+        // old one also frees its copy.
+        ui::PlaySoundW(nullptr);
+        Copies().RemoveAll();
+        const ui::ResourceStream Stream(L"CAMERASOUND");
+        const std::wstring WavName = SaveSoundCopy(Stream.Bytes());
+        ui::PlaySoundW(WavName.c_str());
+    } catch (...) {
+        // No temporary folder, no room in it, no memory: the snapshot goes on without
+        // its sound, which matters less.
     }
 }

@@ -13,6 +13,8 @@ class Form;
 
 class Application {
 public:
+    // Connects to the system's user interface; throws when the program cannot run
+    // here (no display, or a screen that cannot be read).
     Application();
     ~Application();
     Application(const Application&) = delete;
@@ -20,13 +22,14 @@ public:
 
     // Lets the main window own the taskbar button (no hidden application window).
     void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
+    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
 
     // The first form created becomes the main form; closing it ends Run().
     template <class F>
     F& CreateForm() {
         auto form = std::make_unique<F>();
         F& result = *form;
-        Adopt(std::move(form));
+        forms_.push_back(std::move(form));
         return result;
     }
 
@@ -34,18 +37,23 @@ public:
     void Run();
 
     // Shows the error in flight (call from a catch block) and returns; the loop goes on.
-    void HandleException();
+    void HandleException() noexcept;
 
-    // The executable's file name without its extension.
+    // The title of the program's message boxes.
     const std::wstring& Title() const { return title_; }
 
     Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
 private:
-    void Adopt(std::unique_ptr<Form> form);
+    // Connected to the platform for exactly the life of the object.
+    struct PlatformSession {
+        PlatformSession();
+        ~PlatformSession();
+        PlatformSession(const PlatformSession&) = delete;
+        PlatformSession& operator=(const PlatformSession&) = delete;
+    };
 
-    struct Native;
-    std::unique_ptr<Native> native_;
+    PlatformSession session_;
     std::vector<std::unique_ptr<Form>> forms_;
     std::wstring title_;
     bool mainFormOnTaskBar_ = false;
@@ -54,11 +62,17 @@ private:
 // The one application object of the process, valid while it lives.
 Application& TheApplication();
 
+// For a failure before the message loop runs, when there may be no application
+// object: shows the error in flight in a plain system message box (or, where none
+// can be shown, on the standard error stream).
+void ShowFatalError() noexcept;
+
 // The text of the error box: the message, with a full stop appended when its last
 // character's code is above that of the full stop.
 std::wstring ErrorBoxText(const std::wstring& message);
 
-// "C:\dir\Orbalise.exe" → "Orbalise".
-std::wstring FileNameWithoutExtension(const std::wstring& path);
+// The message of the error in flight (call from a catch block), in French where the
+// error is not the program's own.
+std::wstring CurrentErrorMessage();
 
 }  // namespace ui

@@ -2,18 +2,15 @@
 // A bitmap in the display's own pixel format, whose pixels can be read in place.
 
 #include <cstdint>
-#include <memory>
 
 #include "ui/bitmap_bits.h"
+#include "ui/native.h"
 
 namespace ui {
 
-struct Backend;
-
 class TBitmap {
 public:
-    TBitmap();
-    ~TBitmap();
+    TBitmap() = default;
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
@@ -26,14 +23,14 @@ public:
     // The pixels as they lie in memory; valid while the bitmap lives and keeps its size.
     BitmapBits Bits();
 
-private:
-    friend struct Backend;
-    void MakePixels();
+    // The platform's memory of the pixels, made on first use; throws when there is
+    // no room for them.
+    platform::BitmapMemory& Memory();
 
+private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    struct Native;
-    std::unique_ptr<Native> native_;
+    platform::Owned<platform::BitmapMemory> memory_;
 };
 
 }  // namespace ui

@@ -1,10 +1,9 @@
 #pragma once
-// Drawing on a window or a bitmap with the current pen and brush.
-
-#include <memory>
+// Drawing on a window with the current pen and brush.
 
 #include "ui/color.h"
 #include "ui/geometry.h"
+#include "ui/native.h"
 
 namespace ui {
 
@@ -24,8 +23,7 @@ struct TBrush {
 
 class Canvas {
 public:
-    struct Native;
-    explicit Canvas(Native& native) : native_(native) {}
+    explicit Canvas(platform::PaintTarget& target) : target_(target) {}
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -37,10 +35,8 @@ public:
     // Fills with the brush colour, no outline.
     void FillRect(const TRect& r);
 
-    Native& GetNative() const { return native_; }
-
 private:
-    Native& native_;
+    platform::PaintTarget& target_;
 };
 
 }  // namespace ui

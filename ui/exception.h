@@ -17,7 +17,4 @@ private:
     std::wstring message_;
 };
 
-// The system's text for an error code (GetLastError / errno), without trailing line breaks.
-std::wstring SystemErrorMessage(unsigned long code);
-
 }  // namespace ui

@@ -11,11 +11,12 @@
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/geometry.h"
+#include "ui/native.h"
 
 namespace ui {
 
 class Control;
-struct Backend;
+struct Internals;
 
 enum class BorderStyle { None, Single };
 enum class WindowState { Normal, Maximized };
@@ -69,13 +70,19 @@ public:
     // Shows the form with every other window of the program disabled, until it is
     // closed; returns the modal result.
     int ShowModal();
-    // Hides a modal form with mrCancel, or destroys a modeless one.
+    // Ends a modal showing with mrCancel; hides a modeless form, and for the main
+    // form ends the message loop.
     void Close();
     // Asks for the whole client area to be painted again.
     void Invalidate();
     // The client area in virtual-screen coordinates, whose origin is the top-left
     // corner of the primary monitor.
     TRect ClientScreenRect() const;
+    // The client area in its own coordinates.
+    TRect ClientRect() const;
+
+    // The system's window, made when the form is first shown; null before.
+    platform::Window* NativeWindow() const { return window_.get(); }
 
 protected:
     // Fills the client area with the form's colour.
@@ -85,17 +92,22 @@ protected:
     virtual void MouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
     // The canvas of the paint in progress; only valid inside Paint.
     Canvas& GetCanvas();
+    // Makes the system's window and its controls, the first time the form is shown.
+    // Forms that need the window for more (a shortcut) do it after this.
+    virtual void CreateHandle();
 
 private:
     friend class Control;
-    friend struct Backend;
+    friend struct Internals;
     void PropertiesChanged();
+    void LayoutControls();
 
     FormProperties properties_;
     std::vector<Control*> controls_;  // in creation order, which is the tab order
     Canvas* paintCanvas_ = nullptr;
-    struct Native;
-    std::unique_ptr<Native> native_;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    platform::Owned<platform::Window> window_;
 };
 
 }  // namespace ui

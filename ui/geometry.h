@@ -1,5 +1,5 @@
 #pragma once
-// Points and rectangles in physical pixels; right and bottom edges are exclusive.
+// Points, sizes and rectangles in physical pixels; right and bottom edges are exclusive.
 
 #include <cstdint>
 
@@ -9,6 +9,12 @@ struct TPoint {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
 };
 
 struct TRect {

@@ -1,47 +1,59 @@
-// Path helpers that do not depend on the platform.
+// Path helpers, after the rules of a system.
 #include <algorithm>
 
 #include "ui/exception.h"
 #include "ui/files.h"
+#include "ui/path_rules.h"
+#include "ui/platform.h"
 
 namespace ui {
 
 namespace {
 
-// Characters the system never allows in a path (wildcards included, since these paths
-// name one file).
-bool HasInvalidPathChars(const std::wstring& path) {
-    return std::any_of(path.begin(), path.end(), [](wchar_t c) {
-        return c < 32 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L'*' || c == L'?';
+bool HasForbiddenCharacters(const PathRules& rules, const std::wstring& path) {
+    return std::any_of(path.begin(), path.end(), [&](wchar_t c) {
+        return c == L'\0' || (rules.ForbidsControlCharacters && c < 32) || rules.Forbidden.find(c) != std::wstring_view::npos;
     });
+}
+
+// Where the file's name starts: after the last character that ends a folder's part.
+std::size_t NameStart(const PathRules& rules, const std::wstring& path) {
+    const auto end = path.find_last_of(rules.FolderEnds.data(), std::wstring::npos, rules.FolderEnds.size());
+    return end == std::wstring::npos ? 0 : end + 1;
 }
 
 }  // namespace
 
-std::wstring PathCombine(const std::wstring& folder, const std::wstring& name) {
+std::wstring PathCombine(const PathRules& rules, const std::wstring& folder, const std::wstring& name) {
     for (const std::wstring* part : {&folder, &name})
-        if (HasInvalidPathChars(*part))
+        if (HasForbiddenCharacters(rules, *part))
             throw Exception(L"Caractères non valides dans le chemin \"" + *part + L"\"");
     if (folder.empty()) return name;
     if (name.empty()) return folder;
-    const wchar_t last = folder.back();
-    if (last == L'\\' || last == L'/' || last == L':') return folder + name;
-    return folder + L'\\' + name;
+    if (rules.FolderEnds.find(folder.back()) != std::wstring_view::npos) return folder + name;
+    return folder + rules.Separator + name;
 }
 
-std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension) {
-    const auto name = path.find_last_of(L"\\/:");
+std::wstring ChangeExtension(const PathRules& rules, const std::wstring& path, const std::wstring& extension) {
+    const std::size_t name = NameStart(rules, path);
     const auto dot = path.find_last_of(L'.');
-    const bool hasExtension = dot != std::wstring::npos && (name == std::wstring::npos || dot > name);
+    const bool hasExtension = dot != std::wstring::npos && dot >= name;
     return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
-std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstring& reason) {
-    return L"Impossible de créer le fichier \"" + path + L"\". " + reason;
+std::wstring FileNameWithoutExtension(const PathRules& rules, const std::wstring& path) {
+    std::wstring name = path.substr(NameStart(rules, path));
+    const auto dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot != 0) name.erase(dot);
+    return name;
 }
 
-std::wstring CannotWriteFileMessage(const std::wstring& path, const std::wstring& reason) {
-    return L"Impossible d\u2019écrire le fichier \"" + path + L"\". " + reason;
+std::wstring PathCombine(const std::wstring& folder, const std::wstring& name) {
+    return PathCombine(platform::SystemPathRules(), folder, name);
+}
+
+std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension) {
+    return ChangeExtension(platform::SystemPathRules(), path, extension);
 }
 
 }  // namespace ui

@@ -7,8 +7,8 @@
 
 namespace ui {
 
-// A read-only view of a raw-data (RT_RCDATA) resource of the program's own module,
-// found by name in any language. Throws when there is none.
+// A read-only view of a raw-data resource carried inside the program, found by name.
+// Throws when there is none.
 class ResourceStream {
 public:
     explicit ResourceStream(const std::wstring& name);

@@ -3,25 +3,24 @@
 // is the top-left corner of the primary monitor).
 
 #include <memory>
+#include <string>
 
 #include "ui/bitmap.h"
+#include "ui/native.h"
 
 namespace ui {
-
-struct Backend;
 
 // The screen's device context, released when it goes out of scope.
 class ScreenDC {
 public:
     ScreenDC();
-    ~ScreenDC();
     ScreenDC(const ScreenDC&) = delete;
     ScreenDC& operator=(const ScreenDC&) = delete;
+    // Null when the system gave no access to the screen.
+    platform::ScreenSource* Source() const { return source_.get(); }
 
 private:
-    friend struct Backend;
-    struct Native;
-    std::unique_ptr<Native> native_;
+    platform::Owned<platform::ScreenSource> source_;
 };
 
 // The screen's device context (GetDC with no window).
@@ -30,11 +29,12 @@ inline std::unique_ptr<ScreenDC> GetDC() { return std::make_unique<ScreenDC>(); 
 enum class RasterOp { SrcCopy };  // a plain copy
 
 // Copies Width × Height pixels from (XSrc, YSrc) of the screen to (X, Y) of the
-// bitmap; false when the system could not copy them.
+// bitmap; false when the system could not copy them all.
 bool BitBlt(TBitmap& Dest, int X, int Y, int Width, int Height, const ScreenDC& Source, int XSrc, int YSrc,
             RasterOp Rop);
 
-// The system's error code of the last failed call on this thread.
-unsigned long LastSystemError();
+// The system's own words for why the last failed call on this thread failed; empty
+// when it gave none.
+std::wstring LastSystemErrorText();
 
 }  // namespace ui

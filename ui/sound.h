@@ -3,13 +3,10 @@
 
 namespace ui {
 
-// The flags of PlaySound that the program uses.
-constexpr unsigned sndAsync = 0x0001;      // return at once, play in the background
-constexpr unsigned sndNoDefault = 0x0002;  // silence, not the default sound, when it cannot be played
-constexpr unsigned sndFileName = 0x00020000;  // the sound is a file's name
-
-// PlaySoundW with no module: plays `sound`, or with nullptr stops whatever sound this
-// process is playing. False when the sound could not be started.
-bool PlaySoundW(const wchar_t* sound, unsigned flags);
+// PlaySoundW as the program uses it, with no module: given a WAVE file's name, starts
+// playing it in the background and returns at once, silent (no default sound) when
+// it cannot be played; given nullptr, stops whatever sound this process plays.
+// False when the sound could not be started.
+bool PlaySoundW(const wchar_t* fileName);
 
 }  // namespace ui

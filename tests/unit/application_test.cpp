@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "ui/application.h"
 #include "ui/exception.h"
 #include "ui/form.h"
-#include "ui/null/null_backend.h"
+#include "app/program.h"
+#include "ui/null/null_platform.h"
 
 namespace {
 
@@ -34,25 +38,6 @@ TEST(ErrorBoxText, QuoteIsBelowFullStop) {
     EXPECT_EQ(ui::ErrorBoxText(L"x \"y\""), L"x \"y\"");
 }
 
-struct TitleCase {
-    std::wstring path;
-    std::wstring title;
-};
-
-class TitleTest : public testing::TestWithParam<TitleCase> {};
-
-TEST_P(TitleTest, IsTheFileNameWithoutExtension) {
-    EXPECT_EQ(ui::FileNameWithoutExtension(GetParam().path), GetParam().title);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, TitleTest,
-                         testing::Values(TitleCase{L"C:\\Program Files\\Orbalise\\Orbalise.exe", L"Orbalise"},
-                                         TitleCase{L"Z:\\tmp\\my.tool.exe", L"my.tool"},
-                                         TitleCase{L"\\\\server\\share\\Orbalise", L"Orbalise"},
-                                         TitleCase{L"C:\\dir.v2\\prog", L"prog"},
-                                         TitleCase{L"C:Orbalise.EXE", L"Orbalise"},
-                                         TitleCase{L"/opt/.hidden", L".hidden"}));
-
 class Raising : public ui::Form {};
 
 TEST(HandleException, ShowsTheMessageAndLetsTheProgramGoOn) {
@@ -72,6 +57,59 @@ TEST(HandleException, ShowsTheMessageAndLetsTheProgramGoOn) {
     EXPECT_EQ(ui::null::TheScript().errorBoxes,
               (std::vector<std::wstring>{L"Impossible de créer le fichier \"C:\\x\\Capture1.png\". Accès refusé.",
                                          L"deuxième."}));
+}
+
+struct ErrorInFlight {
+    const char* name;
+    std::function<void()> raise;
+    std::wstring message;
+};
+
+std::ostream& operator<<(std::ostream& out, const ErrorInFlight& c) { return out << c.name; }
+
+class CurrentErrorMessageTest : public testing::TestWithParam<ErrorInFlight> {};
+
+TEST_P(CurrentErrorMessageTest, SaysWhatWentWrongInReadableText) {
+    try {
+        GetParam().raise();
+        FAIL() << "nothing was raised";
+    } catch (...) {
+        EXPECT_EQ(ui::CurrentErrorMessage(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CurrentErrorMessageTest,
+    testing::Values(ErrorInFlight{"Program", [] { throw ui::Exception(L"Accès refusé"); }, L"Accès refusé"},
+                    ErrorInFlight{"NoMemory", [] { throw std::bad_alloc(); }, L"Mémoire insuffisante"},
+                    // Library messages are UTF-8, not one character per byte.
+                    ErrorInFlight{"Utf8", [] { throw std::runtime_error("d\xC3\xA9j\xC3\xA0 \xE2\x80\x99"); }, L"déjà \u2019"},
+                    ErrorInFlight{"NotUtf8", [] { throw std::runtime_error("caf\xE9!"); }, L"caf\uFFFD!"},
+                    ErrorInFlight{"Unknown", [] { throw 42; }, L"Erreur inconnue"}),
+    [](const testing::TestParamInfo<ErrorInFlight>& info) { return std::string(info.param.name); });
+
+// Start-up: whatever fails before the message loop is told, and the exit code says so.
+TEST(StartUp, ANormalRunEndsWithSuccess) {
+    ui::null::Reset();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
+}
+
+TEST(StartUp, NoUserInterfaceIsToldInAPlainBox) {
+    ui::null::Reset();
+    ui::null::TheScript().startFails = true;
+    EXPECT_NE(RunProgram(), 0);
+    EXPECT_EQ(ui::null::TheScript().fatalMessages,
+              std::vector<std::wstring>{L"Impossible de se connecter à l\u2019écran."});
+}
+
+TEST(StartUp, AMainWindowThatCannotBeMadeIsToldInTheErrorBox) {
+    ui::null::Reset();
+    ui::null::TheScript().windowsFail = true;
+    EXPECT_NE(RunProgram(), 0);
+    EXPECT_EQ(ui::null::TheScript().errorBoxes,
+              std::vector<std::wstring>{L"Impossible de créer la fenêtre : pas d\u2019écran."});
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TestBitmap MakeBitmap(Layout layout, std::uint32_t width, std::uint32_t height, 
     const bool indexed = bpp <= 8;
     if (indexed) {
         for (unsigned i = 0; i < (1u << bpp); ++i)
-            t.colorTable.push_back(ui::ColorTableEntry{static_cast<std::uint8_t>(i * 37 + 5),
-                                                        static_cast<std::uint8_t>(255 - i * 13),
-                                                        static_cast<std::uint8_t>(i * 91 + 1), 0});
+            t.palette.push_back(png::PaletteEntry{static_cast<std::uint8_t>(i * 91 + 1),
+                                                  static_cast<std::uint8_t>(255 - i * 13),
+                                                  static_cast<std::uint8_t>(i * 37 + 5)});
     }
     // Rows padded to 4 bytes, as the system's bitmaps are.
     const std::size_t stride = ((std::size_t{width} * bpp + 31) / 32) * 4;
@@ -65,7 +65,7 @@ TestBitmap MakeBitmap(Layout layout, std::uint32_t width, std::uint32_t height, 
                 if (x * bpp % 8 == 0) byte = 0xFF >> bpp;  // garbage after the last pixel of a byte
                 const unsigned shift = 8 - bpp - bit % 8;
                 byte = static_cast<std::uint8_t>((byte & ~(((1u << bpp) - 1) << shift)) | index << shift);
-                const ui::ColorTableEntry& e = t.colorTable[index];
+                const png::PaletteEntry& e = t.palette[index];
                 t.expected.push_back(Rgb{e.Red, e.Green, e.Blue});
             } else if (bpp == 16) {
                 const bool six = layout == Layout::Mask565;
@@ -98,13 +98,13 @@ TestBitmap MakeBitmap(Layout layout, std::uint32_t width, std::uint32_t height, 
         }
         t.filteredRows.push_back(SubFilter(samples, indexed ? 1 : 3));
     }
-    t.bits.Width = width;
-    t.bits.Height = height;
-    t.bits.BitsPerPixel = bpp;
-    t.bits.Stride = bottomUp ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
-    t.bits.TopRow = t.storage.data() + (bottomUp ? (height - 1) * stride : 0);
-    if (layout == Layout::Mask565) t.bits.Masks = ui::Masks565;
-    t.bits.ColorTable = t.colorTable;
+    t.image.Width = width;
+    t.image.Height = height;
+    t.image.BitsPerPixel = bpp;
+    t.image.Stride = bottomUp ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+    t.image.TopRow = t.storage.data() + (bottomUp ? (height - 1) * stride : 0);
+    if (layout == Layout::Mask565) t.image.Masks = png::Masks565;
+    t.image.Palette = t.palette;
     return t;
 }
 

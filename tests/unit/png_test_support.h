@@ -21,9 +21,9 @@ enum class Layout { Mask555, Mask565, Bgr24, Bgrx32, Indexed1, Indexed4, Indexed
 // A bitmap of the given layout holding a deterministic, non-symmetric picture, with
 // the colours a correct decoder must give back.
 struct TestBitmap {
-    ui::BitmapBits bits;
+    png::Image image;
     std::vector<std::uint8_t> storage;
-    std::vector<ui::ColorTableEntry> colorTable;
+    std::vector<png::PaletteEntry> palette;
     std::vector<Rgb> expected;  // row-major, top row first
     std::vector<std::vector<std::uint8_t>> filteredRows;  // what PNG must compress, built here independently
 };

@@ -5,7 +5,6 @@
 #include <random>
 
 #include "png_test_support.h"
-#include "ui/exception.h"
 
 namespace {
 
@@ -22,16 +21,16 @@ std::ostream& operator<<(std::ostream& out, const BitmapCase& c) { return out <<
 
 class PngWriterBitmaps : public testing::TestWithParam<BitmapCase> {};
 
-std::vector<std::uint8_t> Write(const ui::BitmapBits& bits) {
+std::vector<std::uint8_t> Write(const png::Image& image) {
     MemorySink sink;
-    png::WritePng(bits, sink);
+    png::WritePng(image, sink);
     return sink.bytes;
 }
 
 TEST_P(PngWriterBitmaps, DecodesToExactlyThePixels) {
     const BitmapCase& c = GetParam();
     const TestBitmap bitmap = MakeBitmap(c.layout, c.width, c.height, c.bottomUp);
-    const Decoded decoded = DecodeWithLibpng(Write(bitmap.bits));
+    const Decoded decoded = DecodeWithLibpng(Write(bitmap.image));
     ASSERT_EQ(decoded.width, c.width);
     ASSERT_EQ(decoded.height, c.height);
     for (std::size_t i = 0; i < decoded.pixels.size(); ++i)
@@ -41,8 +40,8 @@ TEST_P(PngWriterBitmaps, DecodesToExactlyThePixels) {
 TEST_P(PngWriterBitmaps, LaysOutExactlyTheExpectedChunks) {
     const BitmapCase& c = GetParam();
     const TestBitmap bitmap = MakeBitmap(c.layout, c.width, c.height, c.bottomUp);
-    const std::vector<Chunk> chunks = ReadChunks(Write(bitmap.bits));
-    const bool indexed = bitmap.bits.BitsPerPixel <= 8;
+    const std::vector<Chunk> chunks = ReadChunks(Write(bitmap.image));
+    const bool indexed = bitmap.image.BitsPerPixel <= 8;
 
     std::vector<std::string> types;
     for (const Chunk& chunk : chunks) {
@@ -57,13 +56,13 @@ TEST_P(PngWriterBitmaps, LaysOutExactlyTheExpectedChunks) {
     ASSERT_EQ(ihdr.size(), 13u);
     EXPECT_EQ((ihdr[0] << 24 | ihdr[1] << 16 | ihdr[2] << 8 | ihdr[3]), static_cast<int>(c.width));
     EXPECT_EQ((ihdr[4] << 24 | ihdr[5] << 16 | ihdr[6] << 8 | ihdr[7]), static_cast<int>(c.height));
-    EXPECT_EQ(ihdr[8], indexed ? bitmap.bits.BitsPerPixel : 8u);  // bit depth
+    EXPECT_EQ(ihdr[8], indexed ? bitmap.image.BitsPerPixel : 8u);  // bit depth
     EXPECT_EQ(ihdr[9], indexed ? 3 : 2);                          // colour type
     EXPECT_EQ(ihdr[10], 0);                                       // compression
     EXPECT_EQ(ihdr[11], 0);                                       // filter method
     EXPECT_EQ(ihdr[12], 0);                                       // no interlace
     if (indexed) {
-        EXPECT_EQ(chunks[1].data.size(), 3u << bitmap.bits.BitsPerPixel);
+        EXPECT_EQ(chunks[1].data.size(), 3u << bitmap.image.BitsPerPixel);
     }
     EXPECT_TRUE(chunks.back().data.empty());
 
@@ -131,7 +130,7 @@ TEST_P(IdatBoundaries, FullBuffersBecomeChunksAndNoChunkIsEmpty) {
     const auto& [compressed, expectedSizes] = GetParam();
     const TestBitmap bitmap = BitmapCompressingTo(compressed);
     std::vector<std::size_t> sizes;
-    for (const Chunk& chunk : ReadChunks(Write(bitmap.bits)))
+    for (const Chunk& chunk : ReadChunks(Write(bitmap.image)))
         if (chunk.type == "IDAT") sizes.push_back(chunk.data.size());
     EXPECT_EQ(sizes, expectedSizes);
 }
@@ -153,12 +152,14 @@ TEST(ExpandTo8Bits, RepeatsTheHighBits) {
     EXPECT_EQ(png::ExpandTo8Bits(0x200, 10), 128);
 }
 
+struct DiskFull : std::exception {};
+
 // A sink that fails once a number of bytes has been accepted, like a disk that fills up.
 class FailingSink : public png::ByteSink {
 public:
     explicit FailingSink(std::size_t limit) : limit_(limit) {}
     void Write(const std::uint8_t*, std::size_t size) override {
-        if (written_ + size > limit_) throw ui::Exception(L"Espace insuffisant sur le disque");
+        if (written_ + size > limit_) throw DiskFull();
         written_ += size;
     }
 
@@ -169,16 +170,12 @@ private:
 
 TEST(PngWriterErrors, AFailingWriteIsAnErrorWhereverItHappens) {
     const TestBitmap bitmap = MakeBitmap(Layout::Bgrx32, 300, 200, true);
-    const std::size_t size = Write(bitmap.bits).size();
+    const std::size_t size = Write(bitmap.image).size();
     for (std::size_t limit : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{20}, std::size_t{33},
                               std::size_t{41}, std::size_t{65535 + 41}, size - 12, size - 1}) {
         FailingSink sink(limit);
-        try {
-            png::WritePng(bitmap.bits, sink);
-            ADD_FAILURE() << "a write failing after " << limit << " of " << size << " bytes was not reported";
-        } catch (const ui::Exception& e) {
-            EXPECT_EQ(e.Message(), L"Espace insuffisant sur le disque");
-        }
+        EXPECT_THROW(png::WritePng(bitmap.image, sink), DiskFull)
+            << "a write failing after " << limit << " of " << size << " bytes";
     }
 }
 
@@ -186,7 +183,8 @@ struct Refusal {
     const char* name;
     std::uint32_t width, height;
     unsigned bpp;
-    std::wstring messagePart;
+    std::ptrdiff_t stride;
+    png::ErrorKind kind;
 };
 
 std::ostream& operator<<(std::ostream& out, const Refusal& r) { return out << r.name; }
@@ -196,29 +194,31 @@ class PngWriterRefusals : public testing::TestWithParam<Refusal> {};
 TEST_P(PngWriterRefusals, WriteNothingAndSayWhy) {
     const Refusal& r = GetParam();
     static const std::uint8_t pixel[4] = {};
-    ui::BitmapBits bits;
-    bits.Width = r.width;
-    bits.Height = r.height;
-    bits.BitsPerPixel = r.bpp;
-    bits.TopRow = pixel;  // never read: the sizes are refused first
-    bits.Stride = 0;
+    png::Image image;
+    image.Width = r.width;
+    image.Height = r.height;
+    image.BitsPerPixel = r.bpp;
+    image.TopRow = pixel;  // never read: the sizes are refused first
+    image.Stride = r.stride;
     MemorySink sink;
     try {
-        png::WritePng(bits, sink);
+        png::WritePng(image, sink);
         FAIL() << "accepted";
-    } catch (const ui::Exception& e) {
-        EXPECT_NE(e.Message().find(r.messagePart), std::wstring::npos);
+    } catch (const png::Error& e) {
+        EXPECT_EQ(e.Kind(), r.kind);
     }
     EXPECT_TRUE(sink.bytes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PngWriterRefusals,
-    testing::Values(Refusal{"NoWidth", 0, 10, 32, L"vide"}, Refusal{"NoHeight", 10, 0, 32, L"vide"},
-                    Refusal{"BeyondPngWidth", 0x80000000u, 1, 32, L"trop grande"},
-                    Refusal{"BeyondPngHeight", 1, 0x80000000u, 32, L"trop grande"},
-                    Refusal{"RowTooLong", 0x7FFFFFFFu, 1, 32, L"trop grande"},
-                    Refusal{"UnknownDepth", 4, 4, 12, L"non pris en charge"}),
+    testing::Values(Refusal{"NoWidth", 0, 10, 32, 0, png::ErrorKind::Empty},
+                    Refusal{"NoHeight", 10, 0, 32, 0, png::ErrorKind::Empty},
+                    Refusal{"BeyondPngWidth", 0x80000000u, 1, 32, 0, png::ErrorKind::TooLarge},
+                    Refusal{"BeyondPngHeight", 1, 0x80000000u, 32, 0, png::ErrorKind::TooLarge},
+                    Refusal{"RowTooLong", 0x7FFFFFFFu, 1, 32, 0, png::ErrorKind::TooLarge},
+                    Refusal{"RowsOverlap", 4, 4, 32, 12, png::ErrorKind::OverlappingRows},
+                    Refusal{"UnknownDepth", 4, 4, 12, 0, png::ErrorKind::UnsupportedFormat}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,12 +4,11 @@
 
 #include <functional>
 
-#include "app/capture_state.h"
 #include "app/main_form.h"
 #include "selection/normalize_rect.h"
 #include "selection/select_form.h"
 #include "ui/application.h"
-#include "ui/null/null_backend.h"
+#include "ui/null/null_platform.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ class OverlayEvents : public testing::TestWithParam<OverlayCase> {
 protected:
     void SetUp() override {
         ui::null::Reset();
-        CaptureRect = {9, 9, 99, 99};
+        form.Capture.CaptureRect = {9, 9, 99, 99};
     }
     ui::Application app;
     TForm1& form = app.CreateForm<TForm1>();
@@ -84,7 +83,7 @@ TEST_P(OverlayEvents, EndInTheExpectedZone) {
     };
     ui::null::Click(form.Button2);
     ASSERT_NE(seen, nullptr) << "the overlay was not shown modally";
-    EXPECT_EQ(CaptureRect, c.result);
+    EXPECT_EQ(form.Capture.CaptureRect, c.result);
     EXPECT_EQ(form.Label3.Caption(), L"Zone : (" + std::to_wstring(c.result.Left) + L"," + std::to_wstring(c.result.Top) +
                                          L")-(" + std::to_wstring(c.result.Right) + L"," +
                                          std::to_wstring(c.result.Bottom) + L")");
@@ -130,15 +129,17 @@ TEST(Overlay, PaintsTheRubberBandOnlyWhileDragging) {
     ui::Application app;
     app.CreateForm<TForm1>();
     const auto overlay = TSelectForm::CreateNew();
+    overlay->Show();
     ui::null::SendPaint(*overlay);
-    EXPECT_EQ(ui::null::TheScript().drawing, (std::vector<std::string>{"Background"}));
+    const std::string background = "FillRect(0,0,1920,1080) 0,0,0";
+    EXPECT_EQ(ui::null::TheScript().drawing, std::vector<std::string>{background});
 
     ui::null::TheScript().drawing.clear();
     ui::null::SendMouseDown(*overlay, ui::MouseButton::Right, 300, 200);
     ui::null::SendMouseMove(*overlay, 100, 250);
     ui::null::SendPaint(*overlay);
     EXPECT_EQ(ui::null::TheScript().drawing,
-              (std::vector<std::string>{"Background", "Rectangle(100,200,300,250) pen=255,0,0/2 brush=clear"}));
+              (std::vector<std::string>{background, "Rectangle(100,200,300,250) pen=255,0,0/2 brush=clear"}));
 }
 
 TEST(ZoneCommand, AZoneOnAnotherMonitorIsInVirtualScreenCoordinates) {
@@ -151,7 +152,7 @@ TEST(ZoneCommand, AZoneOnAnotherMonitorIsInVirtualScreenCoordinates) {
         ui::null::SendMouseUp(overlay, ui::MouseButton::Left, 10, 20);
     };
     ui::null::Click(form.Button2);
-    EXPECT_EQ(CaptureRect, (TRect{-1270, -180, -280, 500}));
+    EXPECT_EQ(form.Capture.CaptureRect, (TRect{-1270, -180, -280, 500}));
     EXPECT_EQ(form.Label3.Caption(), L"Zone : (-1270,-180)-(-280,500)");
 }
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/capture_state.h"
 #include "app/main_form.h"
+#include "scratch_folder.h"
 #include "snapshot/shutter_sound.h"
 #include "ui/application.h"
-#include "ui/null/null_backend.h"
+#include "ui/null/null_platform.h"
 
 namespace {
 
@@ -20,9 +20,6 @@ class ShutterSound : public testing::Test {
 protected:
     void SetUp() override {
         ui::null::Reset();
-        temp = fs::temp_directory_path() / ("orbalise-sound-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(temp);
-        fs::create_directories(temp);
         ui::null::TheScript().temporaryFolder = temp;
         ui::null::TheScript().resources[L"CAMERASOUND"] = Sound;
     }
@@ -30,7 +27,6 @@ protected:
         // The sound ends and the put-off removals run, so that no copy outlives the test.
         ui::null::TheScript().playing.reset();
         ui::null::RunLaterActions();
-        fs::remove_all(temp);
     }
     std::vector<std::string> Files() {
         std::vector<std::string> names;
@@ -42,8 +38,9 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
+    testsupport::ScratchFolder scratch;
+    const fs::path& temp = scratch.Path();
     ui::Application app;
-    fs::path temp;
 };
 
 TEST_F(ShutterSound, StopsThenPlaysACopyOfTheResource) {
@@ -53,8 +50,7 @@ TEST_F(ShutterSound, StopsThenPlaysACopyOfTheResource) {
     EXPECT_EQ(sounds[0], L"stop");
     const std::wstring play = sounds[1];
     ASSERT_EQ(play.substr(0, 5), L"play ");
-    EXPECT_EQ(play.substr(play.size() - 6), L" 20003");  // SND_FILENAME | SND_ASYNC | SND_NODEFAULT
-    const fs::path copy = play.substr(5, play.size() - 11);
+    const fs::path copy = play.substr(5);
     EXPECT_EQ(copy.parent_path(), temp);
     EXPECT_EQ(copy.extension(), ".wav");
     EXPECT_EQ(copy.stem().string().substr(0, 3), "tmp");
@@ -84,6 +80,24 @@ TEST_F(ShutterSound, ANewSoundStopsTheLastOneAndRemovesItsCopy) {
     EXPECT_EQ(ui::null::TheScript().sounds[2], L"stop");
 }
 
+TEST_F(ShutterSound, AnotherProgramsWaveFileIsNeverReplaced) {
+    // Another program takes the .wav twin of the first temporary name we are given.
+    fs::path foreign;
+    ui::null::TheScript().onTemporaryFile = [&](const std::wstring& path) {
+        if (!foreign.empty()) return;
+        foreign = fs::path(path).replace_extension(".wav");
+        std::ofstream(foreign, std::ios::binary) << "à quelqu’un d’autre";
+    };
+    PlayCameraSoundFromRes();
+    ASSERT_FALSE(foreign.empty());
+    EXPECT_EQ(Read(foreign), std::vector<std::uint8_t>(std::string_view("à quelqu’un d’autre").begin(),
+                                                        std::string_view("à quelqu’un d’autre").end()));
+    const std::wstring play = ui::null::TheScript().sounds.back();
+    ASSERT_EQ(play.substr(0, 5), L"play ");
+    EXPECT_NE(fs::path(play.substr(5)), foreign);
+    EXPECT_EQ(Read(play.substr(5)), Sound);
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(ui::null::Script&, const fs::path&)> breakIt;
@@ -107,25 +121,26 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, ShutterSoundFailure,
     testing::Values(FailureCase{"NoTemporaryFolder",
                                 [](ui::null::Script& s, const fs::path& t) { s.temporaryFolder = t / "missing"; }},
-                    FailureCase{"CopyCannotBeWritten", [](ui::null::Script& s, const fs::path&) { s.saveFails = true; }},
-                    FailureCase{"NoSoundResource", [](ui::null::Script& s, const fs::path&) { s.resources.clear(); }}),
+                    FailureCase{"CopyCannotBeWritten", [](ui::null::Script& s, const fs::path&) { s.writesFail = true; }},
+                    FailureCase{"NoSoundResource", [](ui::null::Script& s, const fs::path&) { s.resources.clear(); }},
+                    FailureCase{"NoMemory",
+                                [](ui::null::Script& s, const fs::path&) { s.onSound = [] { throw std::bad_alloc(); }; }}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 class SoundWithSnapshot : public ShutterSound {
 protected:
     void SetUp() override {
         ShutterSound::SetUp();
-        CaptureFolder = (temp / "captures").wstring() + L"/";
+        form.Capture.CaptureFolder = (temp / "captures").wstring();
         fs::create_directories(temp / "captures");
-        CaptureRect = {0, 0, 4, 3};
-        CaptureCount = 0;
+        form.Capture.CaptureRect = {0, 0, 4, 3};
     }
     TForm1& form = app.CreateForm<TForm1>();
 };
 
 TEST_F(SoundWithSnapshot, PlaysAfterTheNumberIsTakenAndBeforeItIsShown) {
     std::vector<std::pair<std::int32_t, std::wstring>> seen;
-    ui::null::TheScript().onSound = [&] { seen.emplace_back(CaptureCount, form.Label5.Caption()); };
+    ui::null::TheScript().onSound = [&] { seen.emplace_back(form.Capture.CaptureCount, form.Label5.Caption()); };
     ui::null::Click(form.Button3);
     ASSERT_EQ(seen.size(), 2u);  // stop, then play
     EXPECT_EQ(seen[1], (std::pair<std::int32_t, std::wstring>{1, L"Cliché n°"}));
@@ -144,9 +159,13 @@ TEST_F(SoundWithSnapshot, UntickedMeansNoSoundAndNoFile) {
 TEST_F(SoundWithSnapshot, ASoundThatCannotBePreparedCostsNoSnapshot) {
     ui::null::TheScript().temporaryFolder = temp / "missing";
     ui::null::Click(form.Button3);
+    ui::null::TheScript().temporaryFolder = temp;
+    ui::null::TheScript().onSound = [] { throw std::bad_alloc(); };
+    ui::null::Click(form.Button3);
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture1.png"));
-    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
+    EXPECT_TRUE(fs::exists(temp / "captures" / "Capture2.png"));
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
 }
 
 }  // namespace

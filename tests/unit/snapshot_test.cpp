@@ -6,53 +6,18 @@
 #include <fstream>
 #include <limits>
 
-#include "app/capture_state.h"
 #include "app/main_form.h"
 #include "png_test_support.h"
+#include "scratch_folder.h"
 #include "snapshot/capture_naming.h"
 #include "ui/application.h"
 #include "ui/exception.h"
 #include "ui/files.h"
-#include "ui/null/null_backend.h"
+#include "ui/null/null_platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CombineCase {
-    std::wstring folder, name, joined;
-};
-
-class PathCombineTest : public testing::TestWithParam<CombineCase> {};
-
-TEST_P(PathCombineTest, AddsASeparatorOnlyWhenNeeded) {
-    EXPECT_EQ(ui::PathCombine(GetParam().folder, GetParam().name), GetParam().joined);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathCombineTest,
-    testing::Values(CombineCase{L"C:\\Captures", L"Capture3.png", L"C:\\Captures\\Capture3.png"},
-                    CombineCase{L"C:\\", L"Capture1.png", L"C:\\Capture1.png"},  // a drive's root
-                    CombineCase{L"C:\\Captures\\", L"Capture1.png", L"C:\\Captures\\Capture1.png"},
-                    CombineCase{L"C:", L"Capture1.png", L"C:Capture1.png"},
-                    CombineCase{L"\\\\serveur\\partage", L"Capture1.png", L"\\\\serveur\\partage\\Capture1.png"},
-                    CombineCase{L"/tmp/x/", L"Capture1.png", L"/tmp/x/Capture1.png"},
-                    CombineCase{L"C:\\Clichés d\u2019été", L"Capture12.png", L"C:\\Clichés d\u2019été\\Capture12.png"},
-                    CombineCase{L"", L"Capture1.png", L"Capture1.png"}));
-
-class PathCombineRefusal : public testing::TestWithParam<std::pair<std::wstring, std::wstring>> {};
-
-TEST_P(PathCombineRefusal, RefusesCharactersNotAllowedInPaths) {
-    EXPECT_THROW(ui::PathCombine(GetParam().first, GetParam().second), ui::Exception);
-}
-
-INSTANTIATE_TEST_SUITE_P(Characters, PathCombineRefusal,
-                         testing::Values(std::pair<std::wstring, std::wstring>{L"C:\\a|b", L"Capture1.png"},
-                                         std::pair<std::wstring, std::wstring>{L"C:\\a\"b", L"Capture1.png"},
-                                         std::pair<std::wstring, std::wstring>{L"C:\\a", L"Capture<1>.png"},
-                                         std::pair<std::wstring, std::wstring>{L"C:\\a", L"Capture?.png"},
-                                         std::pair<std::wstring, std::wstring>{L"C:\\a*", L"Capture1.png"},
-                                         std::pair<std::wstring, std::wstring>{std::wstring(L"C:\\a\tb"), L"x.png"}));
 
 TEST(CaptureFileName, IsTheNumberInDecimalWithoutLeadingZeros) {
     EXPECT_EQ(CaptureFileName(1), L"Capture1.png");
@@ -63,17 +28,8 @@ TEST(CaptureFileName, IsTheNumberInDecimalWithoutLeadingZeros) {
 // A fresh folder for each test, removed afterwards.
 class TemporaryFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("orbalise-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    // The folder as the program holds it; ending with a separator, it joins with a
-    // file name the same way here as on Windows.
-    std::wstring Folder() const { return folder.wstring() + L"/"; }
+    // The folder as the program holds it: the path the folder chooser gives.
+    std::wstring Folder() const { return folder.wstring(); }
     void Touch(const std::string& name, const std::string& content = "pris") {
         std::ofstream(folder / name, std::ios::binary) << content;
     }
@@ -87,7 +43,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path folder;
+    testsupport::ScratchFolder scratch;
+    const fs::path& folder = scratch.Path();
 };
 
 struct FreeNumberCase {
@@ -134,10 +91,9 @@ protected:
             return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(y * 7),
                                                static_cast<std::uint8_t>(x ^ (y * 5))};
         };
-        CaptureFolder = Folder();
-        Dir = CaptureFolder;
-        CaptureRect = {10, 20, 42, 37};
-        CaptureCount = 0;
+        state.CaptureFolder = Folder();
+        state.Dir = state.CaptureFolder;
+        state.CaptureRect = {10, 20, 42, 37};
     }
     void ExpectSnapshotOfZone(const std::string& name, const ui::TRect& zone) {
         const std::string bytes = Read(name);
@@ -152,13 +108,14 @@ protected:
     }
     ui::Application app;
     TForm1& form = app.CreateForm<TForm1>();
+    CaptureState& state = form.Capture;
 };
 
 TEST_F(SnapshotCommand, WritesNumberedFilesOfTheZone) {
     for (int n = 1; n <= 3; ++n) ui::null::Click(form.Button3);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png", "Capture3.png"}));
-    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
-    EXPECT_EQ(CaptureCount, 3);
+    ExpectSnapshotOfZone("Capture2.png", state.CaptureRect);
+    EXPECT_EQ(state.CaptureCount, 3);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°3");
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
 }
@@ -174,13 +131,13 @@ std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out <
 class SnapshotRefusal : public SnapshotCommand, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SnapshotRefusal, SaysWhatIsMissingAndChangesNothing) {
-    if (!GetParam().folderSet) CaptureFolder.clear();
-    CaptureRect = GetParam().zone;
-    CaptureCount = 4;
+    if (!GetParam().folderSet) state.CaptureFolder.clear();
+    state.CaptureRect = GetParam().zone;
+    state.CaptureCount = 4;
     ui::null::Click(form.Button3);
     EXPECT_EQ(ui::null::TheScript().messages,
               std::vector<std::wstring>{L"Veuillez d\u2019abord définir la zone et le dossier."});
-    EXPECT_EQ(CaptureCount, 4);
+    EXPECT_EQ(state.CaptureCount, 4);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°");
     EXPECT_TRUE(Names().empty());
 }
@@ -198,7 +155,7 @@ TEST_F(SnapshotCommand, AnExistingFileIsNeverReplaced) {
     Touch("Capture1.png", "à garder");
     ui::null::Click(form.Button3);
     EXPECT_EQ(Read("Capture1.png"), "à garder");
-    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
+    ExpectSnapshotOfZone("Capture2.png", state.CaptureRect);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
 }
 
@@ -212,8 +169,8 @@ TEST_F(SnapshotCommand, AFileAppearingDuringTheSnapshotIsNotReplacedEither) {
     };
     ui::null::Click(form.Button3);
     EXPECT_EQ(Read("Capture1.png"), "arrivé entre-temps");
-    ExpectSnapshotOfZone("Capture2.png", CaptureRect);
-    EXPECT_EQ(CaptureCount, 2);
+    ExpectSnapshotOfZone("Capture2.png", state.CaptureRect);
+    EXPECT_EQ(state.CaptureCount, 2);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png"}));  // no temporary file left
 }
@@ -236,23 +193,44 @@ TEST_F(SnapshotCommand, ARemovedFolderIsAnErrorNamingTheFile) {
     ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
     const std::wstring expected = L"Impossible de créer le fichier \"" + (folder / "Capture1.png").wstring() + L"\". ";
     EXPECT_EQ(ui::null::TheScript().errorBoxes[0].substr(0, expected.size()), expected);
-    EXPECT_EQ(CaptureCount, 1);
+    EXPECT_EQ(state.CaptureCount, 1);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
     fs::create_directories(folder);
     ui::null::Click(form.Button3);
     EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
 }
 
-TEST_F(SnapshotCommand, AOnePixelZoneGivesAOnePixelImage) {
-    CaptureRect = {100, 200, 101, 201};
+TEST_F(SnapshotCommand, AFullDiskIsAnErrorAndLeavesNothing) {
+    ui::null::TheScript().writesFail = true;
     ui::null::Click(form.Button3);
-    ExpectSnapshotOfZone("Capture1.png", CaptureRect);
+    ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
+    const std::wstring expected = L"Impossible d\u2019écrire le fichier \"" + (folder / "Capture1.png").wstring() + L"\". ";
+    EXPECT_EQ(ui::null::TheScript().errorBoxes[0].substr(0, expected.size()), expected);
+    EXPECT_TRUE(Names().empty());
+    ui::null::TheScript().writesFail = false;
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
+}
+
+TEST_F(SnapshotCommand, ASnapshotIsOnTheDiskBeforeItTakesItsName) {
+    ui::null::Click(form.Button3);
+    ASSERT_EQ(ui::null::TheScript().flushed.size(), 1u);
+    const fs::path flushed = ui::null::TheScript().flushed[0];
+    EXPECT_EQ(flushed.parent_path(), folder);
+    EXPECT_NE(flushed.filename(), "Capture1.png");  // still under its temporary name
+    EXPECT_EQ(Names(), std::vector<std::string>{"Capture1.png"});
+}
+
+TEST_F(SnapshotCommand, AOnePixelZoneGivesAOnePixelImage) {
+    state.CaptureRect = {100, 200, 101, 201};
+    ui::null::Click(form.Button3);
+    ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);
 }
 
 TEST_F(SnapshotCommand, AZoneLeftOfThePrimaryMonitorIsReadThere) {
-    CaptureRect = {-300, -20, -280, 10};
+    state.CaptureRect = {-300, -20, -280, 10};
     ui::null::Click(form.Button3);
-    ExpectSnapshotOfZone("Capture1.png", CaptureRect);
+    ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);
 }
 
 }  // namespace

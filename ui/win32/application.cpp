@@ -1,99 +1,83 @@
-// The application object on Win32: COM for the shell's dialogs, the window class of
-// forms, the message loop and the error box.
+// The application on Win32: COM for the shell's dialogs, the window class of forms,
+// the message loop and message boxes.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
 
-#include <new>
-#include <string>
-
-#include "ui/application.h"
 #include "ui/exception.h"
-#include "ui/form.h"
-#include "ui/win32/backend.h"
+#include "ui/win32/win32.h"
 
-namespace ui {
+namespace ui::platform {
 
-namespace detail {
-void RegisterApplication(Application* app);
+namespace {
+bool oleInitialized = false;
 }
 
-struct Application::Native {
-    Native() {
-        oleInitialized = SUCCEEDED(OleInitialize(nullptr));
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = Backend::FormProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = win32::FormClassName;
-        RegisterClassExW(&windowClass);
+void StartApplication() {
+    oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};  // bar classes: tooltips
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = win32::FormProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = win32::FormClassName;
+    if (!RegisterClassExW(&windowClass)) {
+        const DWORD error = GetLastError();
+        StopApplication();
+        throw Exception(L"Impossible de préparer les fenêtres : " + win32::SystemErrorMessage(error));
     }
-    ~Native() {
-        UnregisterClassW(win32::FormClassName, GetModuleHandleW(nullptr));
-        if (oleInitialized) OleUninitialize();
+}
+
+void StopApplication() noexcept {
+    UnregisterClassW(win32::FormClassName, GetModuleHandleW(nullptr));
+    if (oleInitialized) OleUninitialize();
+    oleInitialized = false;
+}
+
+std::wstring ApplicationTitle() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // a path past MAX_PATH
     }
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
-    bool oleInitialized = false;
-};
-
-Application::Application() : native_(std::make_unique<Native>()) {
-    wchar_t path[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    title_ = FileNameWithoutExtension(path);
-    detail::RegisterApplication(this);
+    return FileNameWithoutExtension(WindowsPathRules, path);
 }
 
-Application::~Application() {
-    forms_.clear();
-    detail::RegisterApplication(nullptr);
-}
-
-void Application::Run() {
-    if (Form* main = MainForm()) main->Show();
+void RunMessageLoop() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         // Tab, Shift+Tab, Enter and Space move between and press the controls of our forms.
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
         wchar_t className[64] = {};
-        if (root) GetClassNameW(root, className, 64);
-        if (root && std::wstring(className) == win32::FormClassName && IsDialogMessageW(root, &msg)) continue;
+        if (root && GetClassNameW(root, className, 64) && lstrcmpW(className, win32::FormClassName) == 0 &&
+            IsDialogMessageW(root, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
 }
 
-void Application::HandleException() {
-    std::wstring message;
-    try {
-        throw;
-    } catch (const Exception& e) {
-        message = e.Message();
-    } catch (const std::bad_alloc&) {
-        message = L"Mémoire insuffisante";
-    } catch (const std::exception& e) {
-        const std::string what = e.what();
-        message.assign(what.begin(), what.end());
-    } catch (...) {
-        message = L"Erreur inconnue";
-    }
+void QuitMessageLoop() { PostQuitMessage(0); }
+
+void ShowMessageBox(Window* mainWindow, const std::wstring& text, const std::wstring& title, MessageKind kind) {
+    const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : 0;
     HWND owner = GetActiveWindow();
-    MessageBoxW(owner, ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    if (!owner && mainWindow) owner = mainWindow->handle;
+    // After a shortcut another program has the focus; the process may take it, having
+    // received the last input, and the box must not hide behind that program.
+    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | icon | MB_SETFOREGROUND);
 }
 
-namespace win32 {
-void TheApplicationHandleException() noexcept {
-    try {
-        TheApplication().HandleException();
-    } catch (...) {
-        // Nothing sensible is left to do when the error box itself fails.
-    }
+void ShowFatalMessage(const std::wstring& text, const std::wstring& title) noexcept {
+    MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
-}  // namespace win32
 
-}  // namespace ui
+}  // namespace ui::platform

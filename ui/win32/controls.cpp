@@ -1,11 +1,11 @@
 // Labels, buttons and check boxes as the system's STATIC and BUTTON child windows.
 #include <windows.h>
+#include <commctrl.h>
 
-#include "ui/controls.h"
-#include "ui/dpi.h"
-#include "ui/win32/backend.h"
+#include "ui/exception.h"
+#include "ui/win32/win32.h"
 
-namespace ui {
+namespace ui::platform {
 
 namespace {
 
@@ -14,15 +14,68 @@ struct ClassAndStyle {
     DWORD style;
 };
 
-ClassAndStyle NativeKind(bool isLabel, bool isCheckBox) {
-    if (isLabel) return {L"STATIC", SS_LEFT | SS_NOPREFIX};
-    if (isCheckBox) return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
+ClassAndStyle NativeKind(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX};
+        case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
+        case ControlKind::Button: break;
+    }
     return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
 }
 
-SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
-    win32::WindowDC dc(window);
-    win32::SelectedObject selected(dc.get(), font);
+constexpr UINT_PTR ForgetOnDestroy = 1;
+
+LRESULT CALLBACK ForgettingProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR slot) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(handle, ForgettingProc, ForgetOnDestroy);
+        *reinterpret_cast<HWND*>(slot) = nullptr;
+    }
+    return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+}  // namespace
+
+}  // namespace ui::platform
+
+namespace ui::win32 {
+
+// The system destroys a form's controls with the form, and a tooltip with the window
+// it belongs to.
+void ForgetWhenDestroyed(HWND* handle) {
+    SetWindowSubclass(*handle, platform::ForgettingProc, platform::ForgetOnDestroy, reinterpret_cast<DWORD_PTR>(handle));
+}
+
+}  // namespace ui::win32
+
+namespace ui::platform {
+
+void Release(ControlWindow* control) noexcept {
+    if (!control) return;
+    if (control->tooltip) DestroyWindow(control->tooltip);
+    if (control->handle) DestroyWindow(control->handle);
+    delete control;
+}
+
+Owned<ControlWindow> CreateControlWindow(Window& parent, Control& control, const std::wstring& caption) {
+    const ClassAndStyle kind = NativeKind(control.Kind());
+    Owned<ControlWindow> created(new ControlWindow{nullptr, control, {}});
+    created->handle = CreateWindowExW(0, kind.className, caption.c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0,
+                                      0, parent.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!created->handle)
+        throw Exception(L"Impossible de créer un contrôle : " + win32::SystemErrorMessage(GetLastError()));
+    SetWindowLongPtrW(created->handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created.get()));
+    win32::ForgetWhenDestroyed(&created->handle);
+    return created;
+}
+
+void SetControlText(ControlWindow& control, const std::wstring& text) {
+    if (control.handle) SetWindowTextW(control.handle, text.c_str());
+}
+
+TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, const std::wstring& text) {
+    const win32::Font measured = win32::CreateFontFor(font, dpi);
+    win32::WindowDC dc(control.handle);
+    win32::SelectedObject selected(dc.get(), measured.get());
     SIZE size{0, 0};
     GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     if (text.empty()) {
@@ -30,85 +83,44 @@ SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
         GetTextMetricsW(dc.get(), &metrics);
         size.cy = metrics.tmHeight;
     }
-    return size;
+    return TSize{size.cx, size.cy};
 }
 
-}  // namespace
-
-Control::Control(Form& owner, Kind kind, Bounds bounds, std::wstring caption)
-    : owner_(owner), kind_(kind), bounds_(bounds), caption_(std::move(caption)), native_(std::make_unique<Native>()) {
-    owner_.controls_.push_back(this);
-}
-
-Control::~Control() {
-    if (native_->window) {
-        SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
-        DestroyWindow(native_->window);
-    }
-}
-
-void Control::SetCaption(const std::wstring& caption) {
-    caption_ = caption;
-    if (native_->window) {
-        SetWindowTextW(native_->window, caption_.c_str());
-        Backend::PlaceControl(*this);
-    }
-}
-
-void Control::SetFont(const Font& font) {
-    ownFont_ = font;
-    if (native_->window) Backend::PlaceControl(*this);
-}
-
-void Label::SetAutoSize(bool value) {
-    autoSize_ = value;
-    if (Backend::WindowOf(*this)) Backend::PlaceControl(*this);
-}
-
-bool CheckBox::Checked() const {
-    if (HWND window = Backend::WindowOf(*this)) return SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return checked_;
-}
-
-void CheckBox::SetChecked(bool value) {
-    checked_ = value;
-    if (HWND window = Backend::WindowOf(*this)) SendMessageW(window, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void Backend::CreateControls(Form& form) {
-    HWND parent = form.native_->window;
-    for (Control* control : form.controls_) {
-        const ClassAndStyle kind = NativeKind(control->kind_ == Control::Kind::Label, control->kind_ == Control::Kind::CheckBox);
-        HWND window = CreateWindowExW(0, kind.className, control->caption_.c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0,
-                                      0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (!window) throw Exception(L"Impossible de créer un contrôle : " + SystemErrorMessage(GetLastError()));
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-        control->native_->window = window;
-        if (control->kind_ == Control::Kind::CheckBox)
-            SendMessageW(window, BM_SETCHECK, static_cast<CheckBox*>(control)->checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
-        PlaceControl(*control);
-    }
-}
-
-void Backend::LayoutControls(Form& form) {
-    for (Control* control : form.controls_) PlaceControl(*control);
-}
-
-void Backend::PlaceControl(Control& control) {
-    const int dpi = control.owner_.native_->dpi;
-    Control::Native& native = *control.native_;
-    native.font = win32::CreateFontFor(control.GetFont(), dpi);
-    SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font.get()), TRUE);
-    const Bounds& b = control.bounds_;
-    int width = ScaleForDpi(b.Width, dpi), height = ScaleForDpi(b.Height, dpi);
-    if (control.kind_ == Control::Kind::Label && static_cast<Label&>(control).AutoSize()) {
-        const SIZE text = TextExtent(native.window, native.font.get(), control.caption_);
-        width = text.cx;
-        height = text.cy;
-    }
-    SetWindowPos(native.window, nullptr, ScaleForDpi(b.Left, dpi), ScaleForDpi(b.Top, dpi), width, height,
+void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font& font, int dpi) {
+    if (!control.handle) return;
+    control.font = win32::CreateFontFor(font, dpi);
+    SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(control.font.get()), TRUE);
+    SetWindowPos(control.handle, nullptr, bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(native.window, nullptr, TRUE);
+    InvalidateRect(control.handle, nullptr, TRUE);
 }
 
-}  // namespace ui
+bool ControlChecked(const ControlWindow& control) {
+    return control.handle && SendMessageW(control.handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetControlChecked(ControlWindow& control, bool checked) {
+    if (control.handle) SendMessageW(control.handle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void SetControlHint(ControlWindow& control, const std::wstring& hint) {
+    if (!control.handle) return;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control.handle);
+    tool.uId = reinterpret_cast<UINT_PTR>(control.handle);
+    tool.lpszText = const_cast<wchar_t*>(hint.c_str());
+    if (!control.tooltip) {
+        control.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, tool.hwnd, nullptr,
+                                          GetModuleHandleW(nullptr), nullptr);
+        if (!control.tooltip) return;  // a hint is a help, not a reason to fail
+        win32::ForgetWhenDestroyed(&control.tooltip);
+        SendMessageW(control.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else {
+        SendMessageW(control.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+}  // namespace ui::platform

@@ -1,104 +1,110 @@
-// Files on Win32: queries, and staged files that get their name only once written.
+// Files on Win32: queries, new files that never replace one, and renames that do not.
 #include <windows.h>
 
+#include <utility>
+
 #include "ui/exception.h"
-#include "ui/files.h"
+#include "ui/win32/win32.h"
 
 namespace ui {
 
-bool DirectoryExists(const std::wstring& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+namespace win32 {
+
+std::wstring LongPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\")) return path;
+    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) return L"\\\\?\\" + path;
+    return path;  // relative paths keep the limit: the prefix would not resolve them
+}
+
+}  // namespace win32
+
+namespace platform {
+
+struct OpenFile {
+    HANDLE handle;
+};
+
+void Release(OpenFile* file) noexcept {
+    if (!file) return;
+    if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
+    delete file;
+}
+
+namespace {
+
+FileOutcome Failed(DWORD error) { return FileOutcome{FileOutcome::Failed, win32::SystemErrorMessage(error)}; }
+
+bool NameTakenError(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(win32::LongPath(path).c_str()); }
+
+}  // namespace
+
+const PathRules& SystemPathRules() { return WindowsPathRules; }
+
+bool PathExists(const std::wstring& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsDirectory(const std::wstring& path) {
+    const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileExists(const std::wstring& path) {
-    // Anything under that name counts: a folder would stop the file as surely as a file.
-    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool RemoveFileAt(const std::wstring& path) { return DeleteFileW(win32::LongPath(path).c_str()) != FALSE; }
 
-bool RemoveFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; }
-
-void SaveToFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw Exception(CannotCreateFileMessage(path, SystemErrorMessage(GetLastError())));
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    const DWORD error = ok && written == bytes.size() ? ERROR_SUCCESS : (ok ? ERROR_DISK_FULL : GetLastError());
-    const BOOL closed = CloseHandle(file);
-    if (error != ERROR_SUCCESS || !closed) {
-        DeleteFileW(path.c_str());
-        throw Exception(CannotWriteFileMessage(path, SystemErrorMessage(error ? error : GetLastError())));
-    }
-}
-
-std::wstring NewTemporaryFile() {
-    wchar_t folder[MAX_PATH + 1] = {};
-    wchar_t name[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    if (length == 0 || length > MAX_PATH || !GetTempFileNameW(folder, L"tmp", 0, name))
-        throw Exception(SystemErrorMessage(GetLastError()));
-    return name;
-}
-
-struct StagedFile::Native {
-    std::wstring temporaryPath;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    bool published = false;
-
-    // Closes the handle once; a failure here can still mean lost data (network drives).
-    DWORD Close() {
-        if (file == INVALID_HANDLE_VALUE) return ERROR_SUCCESS;
-        const BOOL closed = CloseHandle(file);
-        file = INVALID_HANDLE_VALUE;
-        return closed ? ERROR_SUCCESS : GetLastError();
-    }
-};
-
-StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath)
-    : shownPath_(shownPath), native_(std::make_unique<Native>()) {
-    wchar_t temporary[MAX_PATH] = {};
-    // Creates an empty file of a name nobody else has, so no other file is touched.
-    if (!GetTempFileNameW(folder.c_str(), L"orb", 0, temporary))
-        throw Exception(CannotCreateFileMessage(shownPath_, SystemErrorMessage(GetLastError())));
-    native_->temporaryPath = temporary;
-    native_->file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (native_->file == INVALID_HANDLE_VALUE) {
+FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
+    const HANDLE handle = CreateFileW(win32::LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        DeleteFileW(temporary);
-        throw Exception(CannotCreateFileMessage(shownPath_, SystemErrorMessage(error)));
+        return NameTakenError(error) ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(error);
     }
+    file.reset(new OpenFile{handle});
+    return {};
 }
 
-StagedFile::~StagedFile() {
-    native_->Close();
-    if (!native_->published) DeleteFileW(native_->temporaryPath.c_str());
-}
-
-void StagedFile::Write(const std::uint8_t* data, std::size_t size) {
+FileOutcome WriteToFile(OpenFile& file, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!WriteFile(native_->file, data, chunk, &written, nullptr) || written == 0) {
-            const DWORD error = written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
-            throw Exception(CannotWriteFileMessage(shownPath_, SystemErrorMessage(error)));
-        }
+        if (!WriteFile(file.handle, data, chunk, &written, nullptr)) return Failed(GetLastError());
+        // A write that succeeds without writing anything has no error of its own to
+        // tell; the disk is full.
+        if (written == 0) return Failed(ERROR_DISK_FULL);
         data += written;
         size -= written;
     }
+    return {};
 }
 
-bool StagedFile::Publish(const std::wstring& path) {
-    if (const DWORD error = native_->Close())
-        throw Exception(CannotWriteFileMessage(shownPath_, SystemErrorMessage(error)));
+FileOutcome FlushToDisk(OpenFile& file) {
+    if (!FlushFileBuffers(file.handle)) return Failed(GetLastError());
+    return {};
+}
+
+FileOutcome CloseFile(Owned<OpenFile>& file) {
+    const HANDLE handle = std::exchange(file->handle, INVALID_HANDLE_VALUE);
+    file.reset();
+    if (!CloseHandle(handle)) return Failed(GetLastError());
+    return {};
+}
+
+FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails rather than replace a file.
-    if (MoveFileExW(native_->temporaryPath.c_str(), path.c_str(), 0)) {
-        native_->published = true;
-        return true;
-    }
+    if (MoveFileExW(win32::LongPath(from).c_str(), win32::LongPath(to).c_str(), 0)) return {};
     const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-    throw Exception(CannotCreateFileMessage(path, SystemErrorMessage(error)));
+    return NameTakenError(error) ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(error);
 }
 
+std::wstring MakeTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0) throw Exception(win32::SystemErrorMessage(GetLastError()));
+    if (length > MAX_PATH) throw Exception(win32::SystemErrorMessage(ERROR_FILENAME_EXCED_RANGE));
+    if (!GetTempFileNameW(folder, L"tmp", 0, name)) throw Exception(win32::SystemErrorMessage(GetLastError()));
+    return name;
+}
+
+}  // namespace platform
 }  // namespace ui

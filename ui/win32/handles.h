@@ -96,6 +96,7 @@ public:
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
     HDC dc() const { return ps_.hdc; }
+    const RECT& area() const { return ps_.rcPaint; }
 
 private:
     HWND window_;

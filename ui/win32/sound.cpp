@@ -5,25 +5,19 @@
 #include <map>
 
 #include "ui/exception.h"
-#include "ui/resources.h"
-#include "ui/sound.h"
-#include "ui/timer.h"
-#include "ui/win32/backend.h"
+#include "ui/win32/win32.h"
 
-namespace ui {
-
-bool PlaySoundW(const wchar_t* sound, unsigned flags) { return ::PlaySoundW(sound, nullptr, flags) != FALSE; }
-
-ResourceStream::ResourceStream(const std::wstring& name) {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;  // resources need no unlocking or freeing
-    if (!data) throw Exception(L"Ressource introuvable : " + name);
-    bytes_ = {static_cast<const std::uint8_t*>(data), SizeofResource(module, found)};
-}
+namespace ui::platform {
 
 namespace {
+
+// winmm.dll is not one of the DLLs the system always takes from its own folder, so it
+// is not linked: a DLL of that name beside the program would be loaded instead.
+BOOL PlaySoundCall(const wchar_t* sound, DWORD flags) {
+    using Fn = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+    static const auto playSound = win32::SystemFunction<Fn>(L"winmm.dll", "PlaySoundW");
+    return playSound && playSound(sound, nullptr, flags);
+}
 
 std::map<UINT_PTR, std::function<void()>>& PendingActions() {
     static std::map<UINT_PTR, std::function<void()>> actions;
@@ -37,15 +31,36 @@ void CALLBACK RunPendingAction(HWND, UINT, UINT_PTR id, DWORD) {
     if (found == actions.end()) return;
     const std::function<void()> action = std::move(found->second);
     actions.erase(found);
-    win32::Guarded(action);
+    action();  // shared code has wrapped it in the exception boundary
 }
 
 }  // namespace
 
-void RunLater(unsigned milliseconds, std::function<void()> action) {
-    const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, RunPendingAction);
-    if (!id) throw Exception(L"Impossible de programmer une tâche : " + SystemErrorMessage(GetLastError()));
-    PendingActions()[id] = std::move(action);
+bool PlaySoundFile(const std::wstring& path) {
+    return PlaySoundCall(path.c_str(), SND_FILENAME | SND_ASYNC | SND_NODEFAULT) != FALSE;
 }
 
-}  // namespace ui
+void StopSound() { PlaySoundCall(nullptr, 0); }
+
+std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstring& name) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;  // resources need no unlocking or freeing
+    if (!data) return std::nullopt;
+    return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), SizeofResource(module, found));
+}
+
+void StartTimer(unsigned milliseconds, std::function<void()> fired) {
+    auto& actions = PendingActions();
+    const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, RunPendingAction);
+    if (!id) throw Exception(L"Impossible de programmer une tâche : " + win32::SystemErrorMessage(GetLastError()));
+    try {
+        actions[id] = std::move(fired);
+    } catch (...) {
+        KillTimer(nullptr, id);
+        throw;
+    }
+}
+
+}  // namespace ui::platform

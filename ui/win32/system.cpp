@@ -3,32 +3,39 @@
 
 #include <string>
 
-#include "ui/exception.h"
-#include "ui/win32/backend.h"
+#include "ui/dpi.h"
+#include "ui/win32/win32.h"
 
-namespace ui {
+namespace ui::win32 {
 
-std::wstring SystemErrorMessage(unsigned long code) {
+std::wstring SystemErrorMessage(DWORD code) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
         0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    struct LocalBuffer {
+        wchar_t* text;
+        ~LocalBuffer() { LocalFree(text); }
+    } owned{buffer};
     std::wstring text = length ? std::wstring(buffer, length) : L"Erreur système " + std::to_wstring(code);
-    if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
     return text;
 }
 
-namespace win32 {
+FARPROC SystemProcedure(const wchar_t* dll, const char* name) {
+    HMODULE module = GetModuleHandleW(dll);
+    if (!module) {
+        // A full path in the system folder: a bare name would search the program's
+        // folder and the current one first.
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return nullptr;
+        module = LoadLibraryW((std::wstring(folder, length) + L'\\' + dll).c_str());  // kept for the process's life
+    }
+    return module ? GetProcAddress(module, name) : nullptr;
+}
 
 namespace {
-
-template <class Fn>
-Fn LookUp(const wchar_t* module, const char* name) {
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle) handle = LoadLibraryW(module);  // stays loaded for the life of the process
-    return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
-}
 
 int SystemDpi() {
     WindowDC screen(nullptr);
@@ -39,24 +46,25 @@ int SystemDpi() {
 
 int DpiForWindow(HWND window) {
     using Fn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = LookUp<Fn>(L"user32.dll", "GetDpiForWindow");
+    static const auto getDpiForWindow = SystemFunction<Fn>(L"user32.dll", "GetDpiForWindow");
     const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
     return dpi ? static_cast<int>(dpi) : SystemDpi();
 }
 
 int DpiForMonitor(HMONITOR monitor) {
     using Fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    static const auto getDpiForMonitor = LookUp<Fn>(L"shcore.dll", "GetDpiForMonitor");
+    static const auto getDpiForMonitor = SystemFunction<Fn>(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0, y = 0;
-    if (getDpiForMonitor && SUCCEEDED(getDpiForMonitor(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x) return x;
+    if (getDpiForMonitor && SUCCEEDED(getDpiForMonitor(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x)
+        return static_cast<int>(x);
     return SystemDpi();
 }
 
 RECT AdjustedWindowRect(const RECT& client, DWORD style, DWORD exStyle, int dpi) {
     using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = LookUp<Fn>(L"user32.dll", "AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = SystemFunction<Fn>(L"user32.dll", "AdjustWindowRectExForDpi");
     RECT r = client;
-    if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, dpi)) {
+    if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
         r = client;
         AdjustWindowRectEx(&r, style, FALSE, exStyle);
     }
@@ -72,10 +80,11 @@ COLORREF ToColorRef(Color color) {
     return RGB(color.Red, color.Green, color.Blue);
 }
 
-win32::Font CreateFontFor(const ui::Font& font, int dpi) {
-    return win32::Font(CreateFontW(ScaleForDpi(font.Height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str()));
+// A negative height asks for the characters' height without the internal leading.
+Font CreateFontFor(const ui::Font& font, int dpi) {
+    return Font(CreateFontW(-ScaleForDpi(font.Size, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            font.Name.c_str()));
 }
 
 namespace {
@@ -85,14 +94,22 @@ struct WindowSearch {
     std::vector<HWND>* found;
 };
 
-BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM param) {
+// A callback of the system: nothing may be thrown through it.
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM param) noexcept {
     auto* search = reinterpret_cast<WindowSearch*>(param);
-    if (window != search->except && IsWindowVisible(window) && IsWindowEnabled(window)) search->found->push_back(window);
-    return TRUE;
+    if (window == search->except || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    try {
+        search->found->push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 }  // namespace
 
+// When memory runs out on the way, the windows found so far are disabled; the modal
+// window is still up and usable.
 TaskWindowsDisabled::TaskWindowsDisabled(HWND except) {
     WindowSearch search{except, &disabled_};
     EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&search));
@@ -107,5 +124,4 @@ void TaskWindowsDisabled::Restore() {
     disabled_.clear();
 }
 
-}  // namespace win32
-}  // namespace ui
+}  // namespace ui::win32

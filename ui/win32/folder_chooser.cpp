@@ -1,23 +1,16 @@
-// Message boxes and the shell's folder browser.
+// The shell's folder browser.
 #include <windows.h>
 #include <shlobj.h>
 
 #include <memory>
 
-#include "ui/application.h"
-#include "ui/dialogs.h"
-#include "ui/files.h"
-#include "ui/form.h"
-#include "ui/win32/backend.h"
+#include "ui/dpi.h"
+#include "ui/exception.h"
+#include "ui/win32/win32.h"
 
-namespace ui {
+namespace ui::platform {
 
 namespace {
-
-HWND ApplicationWindow() {
-    Form* main = TheApplication().MainForm();
-    return main ? Backend::WindowOf(*main) : nullptr;
-}
 
 struct ItemIdListDeleter {
     void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
@@ -47,23 +40,29 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
     return 0;
 }
 
-}  // namespace
-
-void ShowMessage(const std::wstring& text) {
-    MessageBoxW(GetActiveWindow(), text.c_str(), TheApplication().Title().c_str(), MB_OK);
+// The folder's path, however long: SHGetPathFromIDListW stops at MAX_PATH.
+std::optional<std::wstring> PathOf(const ITEMIDLIST* item) {
+    using Fn = BOOL(WINAPI*)(PCIDLIST_ABSOLUTE, PWSTR, DWORD, int);
+    static const auto getPathEx = win32::SystemFunction<Fn>(L"shell32.dll", "SHGetPathFromIDListEx");
+    std::wstring path(getPathEx ? 32768 : MAX_PATH, L'\0');
+    const BOOL found = getPathEx ? getPathEx(item, path.data(), static_cast<DWORD>(path.size()), 0)
+                                 : SHGetPathFromIDListW(item, path.data());
+    if (!found) return std::nullopt;
+    path.resize(path.find(L'\0'));
+    return path;
 }
 
-bool SelectDirectory(const std::wstring& caption, std::wstring& directory) {
-    if (!DirectoryExists(directory)) directory.clear();
+}  // namespace
 
-    HWND owner = ApplicationWindow();
-    BrowseContext context{&directory, owner};
+std::optional<std::wstring> ChooseFolder(Window* owner, const std::wstring& title, const std::wstring& initial) {
+    HWND ownerHandle = owner ? owner->handle : nullptr;
+    BrowseContext context{&initial, ownerHandle};
     wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW info{};
-    info.hwndOwner = owner;
+    info.hwndOwner = ownerHandle;
     info.pidlRoot = nullptr;
     info.pszDisplayName = displayName;
-    info.lpszTitle = caption.c_str();
+    info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     info.lpfn = BrowseCallback;
     info.lParam = reinterpret_cast<LPARAM>(&context);
@@ -74,11 +73,10 @@ bool SelectDirectory(const std::wstring& caption, std::wstring& directory) {
         win32::ErrorModeScope noCriticalErrorBoxes(SEM_FAILCRITICALERRORS);
         chosen.reset(SHBrowseForFolderW(&info));
     }
-    if (!chosen) return false;
-    wchar_t path[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), path)) return false;
-    directory = path;
-    return true;
+    if (!chosen) return std::nullopt;
+    std::optional<std::wstring> path = PathOf(chosen.get());
+    if (!path) throw Exception(L"Le chemin du dossier choisi n\u2019a pas pu être lu");
+    return path;
 }
 
-}  // namespace ui
+}  // namespace ui::platform

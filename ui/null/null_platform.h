@@ -1,55 +1,69 @@
 #pragma once
-// The layer without a screen: forms and controls keep their state in memory,
-// dialogs answer from a script, and tests drive events by hand. It lets the
-// program's commands run and be checked natively.
+// The layer without a screen: windows and controls keep their state in memory,
+// dialogs answer from a script, files are real files, and tests drive events by
+// hand. It lets the program's commands run and be checked natively.
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/canvas.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/geometry.h"
+#include "ui/shortcut.h"
 
 namespace ui::null {
 
 struct Script {
+    // Makes the connection to the user interface fail, as without a display.
+    bool startFails = false;
+    // Makes every window's creation fail.
+    bool windowsFail = false;
+    // Another program holds every keyboard shortcut the program asks for.
+    bool shortcutsTaken = false;
     // Answers of the folder chooser, in order: a path confirms, nullopt cancels.
     std::deque<std::optional<std::wstring>> folderChoices;
     // What the folder chooser was started with, one entry per call.
     std::vector<std::wstring> folderChooserStarts;
-    // Texts shown by ShowMessage and by the error box, in order.
+    // Texts shown by ShowMessage, by the error box and by the box of a failed
+    // start-up, in order.
     std::vector<std::wstring> messages;
     std::vector<std::wstring> errorBoxes;
+    std::vector<std::wstring> fatalMessages;
     // Runs while a form is shown modally; it may send events and close the form.
     std::function<void(Form&)> whileModal;
-    // Where a form's client area lies on the virtual screen while it is shown.
+    // Where a window's client area lies on the virtual screen, and its monitor's DPI.
     TRect clientScreenRect{0, 0, 1920, 1080};
+    int dpi = 96;
     // What the screen shows at each virtual-screen point (red, green, blue).
     std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {
         return std::array<std::uint8_t, 3>{0, 0, 0};
     };
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
-    // Sounds: "stop", or "play PATH FLAGS" with the flags in hexadecimal.
+    // Sounds: "stop", or "play PATH".
     std::vector<std::wstring> sounds;
-    // Called at each PlaySoundW, to see the program's state at that moment.
+    // Called at each sound call, to see the program's state at that moment.
     std::function<void()> onSound;
-    // The file the current sound reads; it cannot be removed until the sound ends.
+    // The file the current sound reads; it cannot be removed until the sound ends,
+    // as on Windows.
     std::optional<std::wstring> playing;
     // Raw-data resources of the program, by name.
     std::map<std::wstring, std::vector<std::uint8_t>> resources;
     // The user's temporary folder; missing, no temporary file can be made.
     std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
-    // Makes SaveToFile fail, as on a full disk.
-    bool saveFails = false;
+    // Called with each temporary file made, as another program could act right then.
+    std::function<void(const std::wstring& path)> onTemporaryFile;
+    // Makes every write to a file fail, as on a full disk.
+    bool writesFail = false;
+    // Files put on the disk by FlushToDisk, in order.
+    std::vector<std::wstring> flushed;
     // Actions waiting for RunLater's delay, in order.
     std::vector<std::function<void()>> later;
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
@@ -71,6 +85,9 @@ void SendClose(Form& form);
 // Runs the form's paint routine on a canvas that records what is drawn.
 void SendPaint(Form& form);
 bool IsShowing(const Form& form);
+// Presses a registered shortcut's keys, as the user would while another program has
+// the focus; nothing happens for a shortcut the system did not give the program.
+void PressShortcut(GlobalShortcut& shortcut);
 // Runs the actions that RunLater has put off so far, as if their time had come.
 void RunLaterActions();
 

@@ -1,0 +1,6 @@
+#pragma once
+
+// The whole run of the program: the application object, the main window, the message
+// loop until that window is closed. A failure on the way is shown to the user; the
+// result is the process's exit code.
+int RunProgram();

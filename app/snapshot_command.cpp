@@ -1,0 +1,25 @@
+// The snapshot command of the main window.
+#include <string>
+
+#include "app/main_form.h"
+#include "snapshot/capture_naming.h"
+#include "snapshot/shutter_sound.h"
+#include "snapshot/snapshot_file.h"
+#include "ui/dialogs.h"
+
+void TForm1::Button3Click(ui::Control&) {
+    if (Capture.CaptureFolder.empty() || ui::IsRectEmpty(Capture.CaptureRect)) {
+        ui::ShowMessage(L"Veuillez d\u2019abord définir la zone et le dossier.");
+        return;
+    }
+    // Numbering restarts at 1 with each folder choice, so the next name may be taken
+    // already: that file is never replaced, the number goes past it.
+    Capture.CaptureCount = NextFreeCaptureNumber(Capture.CaptureFolder, std::int64_t{Capture.CaptureCount} + 1);
+    if (CheckBox1.Checked()) PlayCameraSoundFromRes();
+    ShowCaptureNumber();
+    CaptureScreenArea();
+}
+
+void TForm1::ShowCaptureNumber() { Label5.SetCaption(L"Cliché n°" + std::to_wstring(Capture.CaptureCount)); }
+
+void TForm1::CaptureScreenArea() { WriteSnapshot(Capture, [this] { ShowCaptureNumber(); }); }

@@ -1,0 +1,20 @@
+// The zone command of the main window.
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "selection/select_form.h"
+
+void TForm1::Button2Click(ui::Control&) {
+    const ui::TRect R = SelectRectangle();
+    Capture.CaptureRect = R;
+    const ui::TRect& CaptureRect = Capture.CaptureRect;
+    Label3.SetCaption(L"Zone : (" + std::to_wstring(CaptureRect.Left) + L"," + std::to_wstring(CaptureRect.Top) + L")-(" +
+                      std::to_wstring(CaptureRect.Right) + L"," + std::to_wstring(CaptureRect.Bottom) + L")");
+}
+
+ui::TRect TForm1::SelectRectangle() {
+    const std::unique_ptr<TSelectForm> SelectForm = TSelectForm::CreateNew();
+    SelectForm->ShowModal();
+    return SelectForm->SelectedZone();
+}

@@ -1,0 +1,80 @@
+// The application object: start-up, the message loop, and the error box.
+#include "ui/application.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "ui/exception.h"
+#include "ui/form.h"
+#include "ui/internals.h"
+#include "ui/platform.h"
+#include "ui/utf8.h"
+
+namespace ui {
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+Application::PlatformSession::PlatformSession() { platform::StartApplication(); }
+Application::PlatformSession::~PlatformSession() { platform::StopApplication(); }
+
+Application::Application() : title_(platform::ApplicationTitle()) { theApplication = this; }
+
+Application::~Application() {
+    forms_.clear();
+    theApplication = nullptr;
+}
+
+void Application::Run() {
+    if (Form* main = MainForm()) main->Show();
+    platform::RunMessageLoop();
+}
+
+void Application::HandleException() noexcept {
+    try {
+        Form* main = MainForm();
+        platform::ShowMessageBox(main ? main->NativeWindow() : nullptr, ErrorBoxText(CurrentErrorMessage()), title_,
+                                 platform::MessageKind::Error);
+    } catch (...) {
+        // Nothing sensible is left to do when the error box itself fails.
+    }
+}
+
+Application& TheApplication() {
+    if (!theApplication) throw std::logic_error("no application object");
+    return *theApplication;
+}
+
+void ReportCurrentException() noexcept {
+    if (theApplication) theApplication->HandleException();
+}
+
+void ShowFatalError() noexcept {
+    try {
+        platform::ShowFatalMessage(ErrorBoxText(CurrentErrorMessage()), platform::ApplicationTitle());
+    } catch (...) {
+        // No way is left to tell the user; the exit code still says it failed.
+    }
+}
+
+std::wstring ErrorBoxText(const std::wstring& message) {
+    if (!message.empty() && message.back() > L'.') return message + L'.';
+    return message;
+}
+
+std::wstring CurrentErrorMessage() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return L"Mémoire insuffisante";
+    } catch (const std::exception& e) {
+        return WideFromUtf8(e.what());
+    } catch (...) {
+        return L"Erreur inconnue";
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+// Files: queries, new files that never replace one, and staged files that get their
+// name only once complete and on disk.
+#include "ui/files.h"
+
+#include <random>
+
+#include "ui/exception.h"
+#include "ui/platform.h"
+
+namespace ui {
+
+namespace {
+
+using platform::FileOutcome;
+
+// Names that nobody else is likely to have chosen, so that the first try succeeds.
+std::wstring RandomHexDigits() {
+    static std::mt19937 generator{std::random_device{}()};
+    constexpr wchar_t Digits[] = L"0123456789ABCDEF";
+    std::wstring text(8, L'0');
+    for (wchar_t& c : text) c = Digits[generator() % 16];
+    return text;
+}
+
+constexpr int StagingNameAttempts = 100;
+
+}  // namespace
+
+bool DirectoryExists(const std::wstring& path) { return !path.empty() && platform::IsDirectory(path); }
+
+bool FileExists(const std::wstring& path) { return !path.empty() && platform::PathExists(path); }
+
+bool RemoveFile(const std::wstring& path) { return platform::RemoveFileAt(path); }
+
+bool SaveToNewFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+    platform::Owned<platform::OpenFile> file;
+    const FileOutcome created = platform::CreateNewFile(path, file);
+    if (created.Result == FileOutcome::NameTaken) return false;
+    if (created.Result == FileOutcome::Failed) throw Exception(CannotCreateFileMessage(path, created.Reason));
+    FileOutcome outcome = platform::WriteToFile(*file, bytes.data(), bytes.size());
+    if (outcome.Result == FileOutcome::Done) outcome = platform::CloseFile(file);
+    if (outcome.Result != FileOutcome::Done) {
+        file.reset();
+        platform::RemoveFileAt(path);
+        throw Exception(CannotWriteFileMessage(path, outcome.Reason));
+    }
+    return true;
+}
+
+std::wstring NewTemporaryFile() { return platform::MakeTemporaryFile(); }
+
+std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstring& reason) {
+    return L"Impossible de créer le fichier \"" + path + L"\". " + reason;
+}
+
+std::wstring CannotWriteFileMessage(const std::wstring& path, const std::wstring& reason) {
+    return L"Impossible d\u2019écrire le fichier \"" + path + L"\". " + reason;
+}
+
+StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath) : shownPath_(shownPath) {
+    for (int attempt = 1;; ++attempt) {
+        const std::wstring candidate = PathCombine(folder, L"orb" + RandomHexDigits() + L".tmp");
+        const FileOutcome created = platform::CreateNewFile(candidate, file_);
+        if (created.Result == FileOutcome::Done) {
+            temporaryPath_ = candidate;
+            return;
+        }
+        if (created.Result == FileOutcome::Failed)
+            throw Exception(CannotCreateFileMessage(shownPath_, created.Reason));
+        if (attempt == StagingNameAttempts)
+            throw Exception(CannotCreateFileMessage(shownPath_, L"Aucun nom de fichier temporaire n\u2019est libre dans le dossier"));
+    }
+}
+
+StagedFile::~StagedFile() {
+    file_.reset();
+    if (!published_) platform::RemoveFileAt(temporaryPath_);
+}
+
+void StagedFile::Write(const std::uint8_t* data, std::size_t size) {
+    const FileOutcome written = platform::WriteToFile(*file_, data, size);
+    if (written.Result != FileOutcome::Done) throw Exception(CannotWriteFileMessage(shownPath_, written.Reason));
+}
+
+bool StagedFile::Publish(const std::wstring& path) {
+    if (!complete_) {
+        // On the disk before it has its name: after a power cut the name holds the
+        // whole snapshot or nothing.
+        FileOutcome outcome = platform::FlushToDisk(*file_);
+        if (outcome.Result == FileOutcome::Done) outcome = platform::CloseFile(file_);
+        if (outcome.Result != FileOutcome::Done) throw Exception(CannotWriteFileMessage(shownPath_, outcome.Reason));
+        complete_ = true;
+    }
+    const FileOutcome renamed = platform::RenameWithoutReplacing(temporaryPath_, path);
+    if (renamed.Result == FileOutcome::NameTaken) return false;
+    if (renamed.Result == FileOutcome::Failed) throw Exception(CannotCreateFileMessage(path, renamed.Reason));
+    published_ = true;
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+// Files on the real file system, with the failures a test may ask for.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "ui/exception.h"
+#include "ui/null/null_platform.h"
+#include "ui/platform.h"
+#include "ui/utf8.h"
+
+namespace ui::platform {
+
+struct OpenFile {
+    std::FILE* stream;
+    std::wstring path;
+};
+
+void Release(OpenFile* file) noexcept {
+    if (file && file->stream) std::fclose(file->stream);
+    delete file;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Native(const std::wstring& path) { return fs::path(Utf8FromWide(path)); }
+
+std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
+
+FileOutcome Failed(int error) { return FileOutcome{FileOutcome::Failed, Reason(error)}; }
+
+}  // namespace
+
+const PathRules& SystemPathRules() { return PosixPathRules; }
+
+bool PathExists(const std::wstring& path) {
+    std::error_code error;
+    return fs::exists(Native(path), error);
+}
+
+bool IsDirectory(const std::wstring& path) {
+    std::error_code error;
+    return fs::is_directory(Native(path), error);
+}
+
+bool RemoveFileAt(const std::wstring& path) {
+    if (null::TheScript().playing == path) return false;  // in use, as on Windows
+    std::error_code error;
+    return fs::remove(Native(path), error);
+}
+
+FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
+    std::FILE* stream = std::fopen(Native(path).c_str(), "wbx");  // never an existing file
+    if (!stream) return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
+    file.reset(new OpenFile{stream, path});
+    return {};
+}
+
+FileOutcome WriteToFile(OpenFile& file, const std::uint8_t* data, std::size_t size) {
+    if (null::TheScript().writesFail) return Failed(ENOSPC);
+    if (std::fwrite(data, 1, size, file.stream) != size) return Failed(errno);
+    return {};
+}
+
+FileOutcome FlushToDisk(OpenFile& file) {
+    if (std::fflush(file.stream) != 0) return Failed(errno);
+    null::TheScript().flushed.push_back(file.path);
+    return {};
+}
+
+FileOutcome CloseFile(Owned<OpenFile>& file) {
+    std::FILE* stream = std::exchange(file->stream, nullptr);
+    file.reset();
+    if (std::fclose(stream) != 0) return Failed(errno);
+    return {};
+}
+
+FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
+    // A hard link fails rather than replace a file; then the old name goes.
+    std::error_code error;
+    fs::create_hard_link(Native(from), Native(to), error);
+    if (error == std::errc::file_exists) return FileOutcome{FileOutcome::NameTaken, {}};
+    if (error) return Failed(error.value());
+    fs::remove(Native(from), error);
+    return {};
+}
+
+std::wstring MakeTemporaryFile() {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path path = null::TheScript().temporaryFolder / ("tmp" + std::to_string(seed() % 0xFFFF) + ".tmp");
+        if (std::FILE* stream = std::fopen(path.c_str(), "wbx")) {
+            std::fclose(stream);
+            const std::wstring made = WideFromUtf8(path.string());
+            if (null::TheScript().onTemporaryFile) null::TheScript().onTemporaryFile(made);
+            return made;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw Exception(Reason(errno));
+}
+
+}  // namespace ui::platform

@@ -1,0 +1,102 @@
+// The application, the screen, sound, resources and timers, all scripted.
+#include "ui/exception.h"
+#include "ui/null/null_platform.h"
+#include "ui/platform.h"
+
+namespace ui {
+
+namespace null {
+
+namespace {
+Script script;
+}
+
+Script& TheScript() { return script; }
+void Reset() { script = Script{}; }
+
+void RunLaterActions() {
+    std::vector<std::function<void()>> due;
+    due.swap(script.later);
+    for (auto& action : due) action();
+}
+
+}  // namespace null
+
+namespace platform {
+
+struct BitmapMemory {
+    std::int32_t width, height;
+    std::vector<std::uint8_t> pixels;  // 32-bit, top row first
+};
+
+struct ScreenSource {};
+
+void Release(BitmapMemory* memory) noexcept { delete memory; }
+void Release(ScreenSource* screen) noexcept { delete screen; }
+
+void StartApplication() {
+    if (null::TheScript().startFails) throw Exception(L"Impossible de se connecter à l\u2019écran");
+}
+
+void StopApplication() noexcept {}
+std::wstring ApplicationTitle() { return L"Orbalise"; }
+void RunMessageLoop() {}
+void QuitMessageLoop() {}
+
+unsigned ScreenBitsPerPixel() { return 32; }
+
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+    return Owned<BitmapMemory>(
+        new BitmapMemory{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)});
+}
+
+BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
+    BitmapBits bits;
+    bits.Width = static_cast<std::uint32_t>(memory.width);
+    bits.Height = static_cast<std::uint32_t>(memory.height);
+    bits.BitsPerPixel = 32;
+    bits.TopRow = memory.pixels.data();
+    bits.Stride = std::ptrdiff_t{memory.width} * 4;
+    return bits;
+}
+
+Owned<ScreenSource> OpenScreen() { return Owned<ScreenSource>(new ScreenSource); }
+
+bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
+    if (null::TheScript().screenCopyFails) return false;
+    for (int y = 0; y < size.Height; ++y)
+        for (int x = 0; x < size.Width; ++x) {
+            const auto rgb = null::TheScript().screen(from.X + x, from.Y + y);
+            std::uint8_t* p = &bitmap.pixels[(std::size_t(to.Y + y) * std::size_t(bitmap.width) + std::size_t(to.X + x)) * 4];
+            p[0] = rgb[2];
+            p[1] = rgb[1];
+            p[2] = rgb[0];
+        }
+    return true;
+}
+
+std::wstring ScreenCopyErrorText() { return L""; }
+
+bool PlaySoundFile(const std::wstring& path) {
+    null::TheScript().sounds.push_back(L"play " + path);
+    if (null::TheScript().onSound) null::TheScript().onSound();
+    null::TheScript().playing = path;
+    return true;
+}
+
+void StopSound() {
+    null::TheScript().sounds.push_back(L"stop");
+    if (null::TheScript().onSound) null::TheScript().onSound();
+    null::TheScript().playing.reset();
+}
+
+std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstring& name) {
+    const auto found = null::TheScript().resources.find(name);
+    if (found == null::TheScript().resources.end()) return std::nullopt;
+    return std::span<const std::uint8_t>(found->second);
+}
+
+void StartTimer(unsigned, std::function<void()> fired) { null::TheScript().later.push_back(std::move(fired)); }
+
+}  // namespace platform
+}  // namespace ui

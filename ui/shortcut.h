@@ -1,0 +1,44 @@
+#pragma once
+// A keyboard shortcut that works while any program has the focus, without bringing
+// the program's window to the front.
+
+#include <functional>
+#include <string>
+
+#include "ui/native.h"
+
+namespace ui {
+
+class Form;
+
+struct ShortcutKeys {
+    bool Control = false;
+    bool Alt = false;
+    bool Shift = false;
+    wchar_t Key = 0;  // a letter, A to Z
+};
+
+class GlobalShortcut {
+public:
+    explicit GlobalShortcut(ShortcutKeys keys) : keys_(keys) {}
+    GlobalShortcut(const GlobalShortcut&) = delete;
+    GlobalShortcut& operator=(const GlobalShortcut&) = delete;
+
+    // Asks the system for the shortcut on behalf of the form's window, which must
+    // exist by then. False when another program holds it already; the program goes
+    // on without it. Released with this object, or by the system when the program ends.
+    bool Register(Form& owner);
+    bool Registered() const { return registration_ != nullptr; }
+
+    // The keys as French keyboards label them: "Ctrl+Alt+Maj+C".
+    std::wstring Text() const;
+
+    // Runs once per press: holding the keys down does not repeat it.
+    std::function<void()> OnPress;
+
+private:
+    ShortcutKeys keys_;
+    platform::Owned<platform::Shortcut> registration_;
+};
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+// Bitmaps as DIB sections in the display's format, and the screen copy into them.
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "ui/win32/win32.h"
+
+namespace ui::platform {
+
+struct BitmapMemory {
+    win32::Bitmap section;
+    void* pixels = nullptr;
+    std::int32_t width = 0, height = 0;
+    unsigned bitsPerPixel = 32;
+    std::optional<ChannelMasks> masks;
+    std::vector<ColorTableEntry> colorTable;
+};
+
+struct ScreenSource {
+    HDC dc;
+};
+
+void Release(BitmapMemory* memory) noexcept { delete memory; }
+
+void Release(ScreenSource* screen) noexcept {
+    if (!screen) return;
+    ReleaseDC(nullptr, screen->dc);
+    delete screen;
+}
+
+namespace {
+
+// Why the last screen copy on this thread failed, taken before anything else can
+// change the thread's last error.
+thread_local DWORD lastCopyError = ERROR_SUCCESS;
+
+struct BitmapInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];  // or the three masks of BI_BITFIELDS
+};
+
+// Where a 16-bit display keeps its colours: asked of a bitmap compatible with it.
+ChannelMasks DisplayMasks16(HDC screen) {
+    win32::Bitmap probe(CreateCompatibleBitmap(screen, 1, 1));
+    BitmapInfo info{};
+    info.header.biSize = sizeof info.header;
+    if (probe && GetDIBits(screen, probe.get(), 0, 1, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) &&
+        info.header.biCompression == BI_BITFIELDS &&
+        GetDIBits(screen, probe.get(), 0, 1, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS)) {
+        const auto* masks = reinterpret_cast<const DWORD*>(info.colors);
+        if (masks[0] && masks[1] && masks[2]) return {masks[0], masks[1], masks[2]};
+    }
+    return Masks555;
+}
+
+}  // namespace
+
+// True-colour displays (24-bit ones included) get 32 bits per pixel.
+unsigned ScreenBitsPerPixel() {
+    win32::WindowDC screen(nullptr);
+    const int depth = GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES);
+    return depth > 16 ? 32 : depth > 8 ? 16 : depth > 4 ? 8 : depth > 1 ? 4 : 1;
+}
+
+// The display's own format: its masks for 16-bit displays, its palette for 1, 4 and 8
+// bits per pixel.
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+    win32::WindowDC screen(nullptr);
+    Owned<BitmapMemory> memory(new BitmapMemory);
+    BitmapMemory& m = *memory;
+    m.width = width;
+    m.height = height;
+    m.bitsPerPixel = ScreenBitsPerPixel();
+
+    BitmapInfo info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = width;
+    info.header.biHeight = -height;  // top row first
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(m.bitsPerPixel);
+    info.header.biCompression = BI_RGB;
+    if (m.bitsPerPixel == 16) {
+        const ChannelMasks masks = DisplayMasks16(screen.get());
+        m.masks = masks;
+        info.header.biCompression = BI_BITFIELDS;
+        auto* out = reinterpret_cast<DWORD*>(info.colors);
+        out[0] = masks.Red;
+        out[1] = masks.Green;
+        out[2] = masks.Blue;
+    } else if (m.bitsPerPixel <= 8) {
+        const UINT entries = 1u << m.bitsPerPixel;
+        PALETTEENTRY palette[256] = {};
+        GetSystemPaletteEntries(screen.get(), 0, entries, palette);
+        for (UINT i = 0; i < entries; ++i) {
+            info.colors[i] = RGBQUAD{palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+            m.colorTable.push_back(ColorTableEntry{palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0});
+        }
+        info.header.biClrUsed = entries;
+    }
+    m.section.reset(
+        CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &m.pixels, nullptr, 0));
+    if (!m.section || !m.pixels) return nullptr;
+    return memory;
+}
+
+BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
+    GdiFlush();  // drawing on a DIB section may still be queued
+    BitmapBits bits;
+    bits.Width = static_cast<std::uint32_t>(memory.width);
+    bits.Height = static_cast<std::uint32_t>(memory.height);
+    bits.BitsPerPixel = memory.bitsPerPixel;
+    bits.TopRow = static_cast<const std::uint8_t*>(memory.pixels);
+    bits.Stride = static_cast<std::ptrdiff_t>((std::uint64_t{static_cast<std::uint32_t>(memory.width)} * memory.bitsPerPixel + 31) / 32 * 4);
+    bits.Masks = memory.masks;
+    bits.ColorTable = memory.colorTable;
+    return bits;
+}
+
+Owned<ScreenSource> OpenScreen() {
+    const HDC dc = GetDC(nullptr);
+    return dc ? Owned<ScreenSource>(new ScreenSource{dc}) : nullptr;
+}
+
+bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
+    win32::MemoryDC memory(screen.dc);
+    if (!memory.get()) {
+        lastCopyError = GetLastError();
+        return false;
+    }
+    win32::SelectedObject selected(memory.get(), bitmap.section.get());
+    SetLastError(ERROR_SUCCESS);
+    const BOOL copied = BitBlt(memory.get(), to.X, to.Y, size.Width, size.Height, screen.dc, from.X, from.Y, SRCCOPY);
+    lastCopyError = copied ? ERROR_SUCCESS : GetLastError();
+    GdiFlush();
+    return copied != FALSE;
+}
+
+std::wstring ScreenCopyErrorText() { return lastCopyError ? win32::SystemErrorMessage(lastCopyError) : std::wstring(); }
+
+}  // namespace ui::platform
