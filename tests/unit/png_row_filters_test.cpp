@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +34,16 @@ TEST(BgrxFilters, EveryImplementationMatchesTheDefinitionAtEveryWidth) {
             EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 3 * width), expected) << "width " << width;
         }
     }
+}
+
+// The writer takes the SSSE3 filter on HasSsse3()'s word alone: a wrong "yes" would stop
+// the program on older processors, a wrong "no" would only slow it. scripts/test-32bit.sh
+// runs the 32-bit tests on emulated processors with and without SSSE3 and says here
+// which one it chose; elsewhere nothing tells the test what the processor has.
+TEST(BgrxFilters, Ssse3IsDetectedExactlyWhenTheProcessorHasIt) {
+    const char* expected = std::getenv("ORBALISE_EXPECT_SSSE3");
+    if (!expected) GTEST_SKIP() << "ORBALISE_EXPECT_SSSE3 is not set; HasSsse3() says " << HasSsse3();
+    EXPECT_EQ(HasSsse3(), std::string(expected) == "1") << "ORBALISE_EXPECT_SSSE3=" << expected;
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ std::ostream& operator<<(std::ostream& out, const Refusal& r) { return out << r.
 
 class PngWriterRefusals : public testing::TestWithParam<Refusal> {};
 
-TEST_P(PngWriterRefusals, WriteNothingAndSayWhy) {
-    const Refusal& r = GetParam();
+void ExpectRefused(const Refusal& r) {
+    SCOPED_TRACE(r.name);
     static const std::uint8_t pixel[4] = {};
     png::Image image;
     image.Width = r.width;
@@ -210,6 +210,8 @@ TEST_P(PngWriterRefusals, WriteNothingAndSayWhy) {
     EXPECT_TRUE(sink.bytes.empty());
 }
 
+TEST_P(PngWriterRefusals, WriteNothingAndSayWhy) { ExpectRefused(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PngWriterRefusals,
     testing::Values(Refusal{"NoWidth", 0, 10, 32, 0, png::ErrorKind::Empty},
@@ -220,5 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"RowsOverlap", 4, 4, 32, 12, png::ErrorKind::OverlappingRows},
                     Refusal{"UnknownDepth", 4, 4, 12, 0, png::ErrorKind::UnsupportedFormat}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Where size_t has 32 bits, as in the Windows program, a row that PNG allows can still
+// be too long to hold: past 2^31 bytes no vector can have it, and 3 × 0x55555550 + 1
+// bytes plus the row's slack wrap around to a 1-byte buffer that the filters would
+// overrun. Both must be refused with the reason before anything is allocated. Where
+// size_t has 64 bits such rows are accepted, so this runs only in the 32-bit build.
+TEST(PngWriterRowLength, RowsPastA32BitSizeAreRefused) {
+    if (sizeof(std::size_t) > 4) GTEST_SKIP() << "size_t has 64 bits here: such rows are written";
+    ExpectRefused(Refusal{"PastVectorLimit", 0x2AAAAAABu, 1, 32, 0, png::ErrorKind::TooLarge});
+    ExpectRefused(Refusal{"SlackWrapsAround", 0x55555550u, 1, 32, 0, png::ErrorKind::TooLarge});
+}
 
 }  // namespace
