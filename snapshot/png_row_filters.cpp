@@ -84,7 +84,7 @@ PNG_WRITER_SSSE3 void FilterRowBgrxSsse3(const std::uint8_t* source, std::uint8_
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(_mm_sub_epi8(current, left), toRgb));
     }
     for (; x < width; ++x)
-        for (int c = 0; c < 3; ++c)
+        for (std::uint32_t c = 0; c < 3; ++c)
             out[3 * x + c] = static_cast<std::uint8_t>(source[4 * x + 2 - c] - source[4 * x - 2 - c]);
 }
 

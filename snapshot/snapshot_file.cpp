@@ -47,7 +47,8 @@ void WritePngOf(const ui::BitmapBits& bits, png::ByteSink& sink) {
     image.BitsPerPixel = bits.BitsPerPixel;
     image.TopRow = bits.TopRow;
     image.Stride = bits.Stride;
-    if (bits.Masks) image.Masks = png::ChannelMasks{bits.Masks->Red, bits.Masks->Green, bits.Masks->Blue};
+    if (bits.BitsPerPixel == 16 || bits.BitsPerPixel == 32)
+        image.Masks = png::ChannelMasks{bits.Masks[0], bits.Masks[1], bits.Masks[2]};
     image.Palette = palette;
     try {
         png::WritePng(image, sink);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <array>
 #include <span>
 
 namespace ui {
@@ -18,16 +18,8 @@ struct ColorTableEntry {
     std::uint8_t Reserved = 0;
 };
 
-// Where the bits of each colour sit in a 16- or 32-bit pixel.
-struct ChannelMasks {
-    std::uint32_t Red;
-    std::uint32_t Green;
-    std::uint32_t Blue;
-};
-
-constexpr ChannelMasks Masks555{0x7C00, 0x03E0, 0x001F};
-constexpr ChannelMasks Masks565{0xF800, 0x07E0, 0x001F};
-constexpr ChannelMasks Masks888{0xFF0000, 0x00FF00, 0x0000FF};
+// Where the bits of red, green and blue sit in a 16- or 32-bit pixel.
+using ChannelMasks = std::array<std::uint32_t, 3>;
 
 // The pixels of a bitmap, top row first whatever the order in memory.
 struct BitmapBits {
@@ -37,9 +29,9 @@ struct BitmapBits {
     const std::uint8_t* TopRow = nullptr;
     // Bytes from one row to the row below it; negative for bottom-up bitmaps.
     std::ptrdiff_t Stride = 0;
-    // For 16 and 32 bits per pixel; by default 5-5-5 and 8-8-8, as the system's are.
-    std::optional<ChannelMasks> Masks;
-    // For 1, 4 and 8 bits per pixel; entries past its end are written as black.
+    // For 16 and 32 bits per pixel: always given, since displays differ.
+    ChannelMasks Masks{};
+    // For 1, 4 and 8 bits per pixel; entries past its end are black.
     std::span<const ColorTableEntry> ColorTable;
 };
 

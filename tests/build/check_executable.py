@@ -9,9 +9,13 @@ from pathlib import Path
 
 import pe
 
-# DLLs that every Windows from Vista on has; anything else would have to be shipped.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll", "comctl32.dll", "msvcrt.dll",
-               "advapi32.dll", "winmm.dll", "shlwapi.dll", "oleaut32.dll", "comdlg32.dll"}
+# DLLs the loader always takes from the system folder (the "known DLLs" of every
+# Windows from Vista on). Any other imported DLL would first be looked for beside the
+# program, where anyone could plant one; such DLLs are loaded at run time by full path.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll", "msvcrt.dll", "advapi32.dll",
+              "shlwapi.dll", "oleaut32.dll", "comdlg32.dll"}
+# Bound by the manifest to the side-by-side store, which is searched before the folder.
+SIDE_BY_SIDE_DLLS = {"comctl32.dll"}
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 LANG_FRENCH_FRANCE = 1036
 SOUND = Path(__file__).resolve().parents[2] / "resources" / "camera.wav"
@@ -26,12 +30,12 @@ class ExecutableTest(unittest.TestCase):
         self.assertEqual(exe.machine, machine)
         self.assertEqual(exe.magic, magic)
         self.assertEqual(exe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
-        foreign = sorted(d for d in exe.imports if d.lower() not in SYSTEM_DLLS)
-        self.assertEqual(foreign, [], "the program must not need DLLs that Windows does not have")
+        searched = sorted(d for d in exe.imports if d.lower() not in KNOWN_DLLS | SIDE_BY_SIDE_DLLS)
+        self.assertEqual(searched, [], "a DLL of that name beside the program would be loaded instead")
         self.assertIn("kernel32.dll", [d.lower() for d in exe.imports])
         return exe
 
-    def test_release_is_a_32_bit_gui_program_needing_only_windows_dlls(self):
+    def test_release_is_a_32_bit_gui_program_importing_only_dlls_of_the_system_folder(self):
         exe = self.check(EXECUTABLES["i686"], machine=0x14C, magic=0x10B)
         self.check_resources(exe)
 

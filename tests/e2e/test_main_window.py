@@ -1,5 +1,6 @@
 """The main window and the folder command, on the real program under Wine."""
 import shutil
+import subprocess
 import unittest
 
 import wine
@@ -86,7 +87,21 @@ class MainWindowTest(DesktopTestCase, LayoutChecks):
 
     def test_screenshot_shows_the_window(self):
         shot = self.desktop.screenshot(self.desktop.scratch / "main.png")
-        self.assertGreater(shot.stat().st_size, 1000)
+        rgb = subprocess.run(["convert", str(shot), "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+        def pixel(x, y):
+            return tuple(rgb[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3])
+
+        left, top, _, _ = self.main["client"]
+        face = pixel(left + 430, top + 10)  # a corner of the client area that no control covers
+        self.assertTrue(all(c > 150 for c in face), face)
+        self.assertNotEqual(pixel(2, 2), face)  # outside the window: the desktop
+        # The title's letters: dark pixels inside Label1's box, on the window's colour.
+        label = self.desktop.child(self.main, "Orbalise")
+        l, t, r, b = label["rect"]
+        box = [pixel(x, y) for y in range(t, b) for x in range(l, r)]
+        self.assertGreater(sum(1 for p in box if max(p) < 100), 100)
+        self.assertGreater(sum(1 for p in box if p == face), len(box) // 2)
 
     def test_chosen_folder_is_shown_and_cancel_changes_nothing(self):
         folder = wine.c_drive(self.desktop.prefix) / "orbalise-e2e" / "Captures"

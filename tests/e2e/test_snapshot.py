@@ -169,6 +169,22 @@ class SnapshotTest(SnapshotTestCase):
         self.snapshot()
         self.assert_snapshot(root / "Capture1.png", (10, 10, 60, 50))
 
+    def test_a_folder_whose_path_the_shell_cuts_short_is_refused(self):
+        # Wine's shell gives paths of at most 260 characters (MAX_PATH): the chosen
+        # folder is refused rather than replaced by a parent folder.
+        names = [f"niveau{level}-" + "x" * 52 for level in range(5)]
+        folder = self.captures.joinpath(*names)
+        folder.mkdir(parents=True)
+        self.choose_folder("orbalise-e2e", *names)
+        box, text = self.dismiss_box("Le chemin du dossier choisi")
+        self.assertEqual((box["text"], text), ("Orbalise", "Le chemin du dossier choisi n\u2019a pas pu être lu en "
+                                               "entier ; choisissez un dossier au chemin plus court."))
+        self.assertIn("Dossier : ", [c["text"] for c in self.current_main()["children"]])
+        self.select_zone(30, 40, 130, 100)
+        self.snapshot()
+        self.dismiss_box(REFUSAL)  # still no folder
+        self.assertEqual([p for p in self.captures.rglob("*.png")], [])
+
     def test_removed_folder_is_an_error_and_the_next_snapshot_works_once_it_is_back(self):
         folder = self.folder("disparu")
         self.choose_folder("orbalise-e2e", "disparu")

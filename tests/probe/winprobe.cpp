@@ -125,6 +125,7 @@ std::string TopLevel(HWND window) {
     const bool layered = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
     std::string out = "{" + Common(window) + ",\"pid\":" + std::to_string(pid) + ",\"client\":" + Json(client) +
                       ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) +
+                      ",\"foreground\":" + (GetForegroundWindow() == window ? "true" : "false") +
                       ",\"alpha\":" + (layered && (flags & LWA_ALPHA) ? std::to_string(alpha) : "null") +
                       ",\"tab_order\":" + TabOrder(window) + ",\"children\":[";
     std::vector<HWND> children;

@@ -57,6 +57,7 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     bits.BitsPerPixel = 32;
     bits.TopRow = memory.pixels.data();
     bits.Stride = std::ptrdiff_t{memory.width} * 4;
+    bits.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
     return bits;
 }
 

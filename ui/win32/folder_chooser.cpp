@@ -12,10 +12,11 @@ namespace ui::platform {
 
 namespace {
 
-struct ItemIdListDeleter {
-    void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
+// What the shell hands out in COM's task memory.
+struct CoTaskMemDeleter {
+    void operator()(void* memory) const { CoTaskMemFree(memory); }
 };
-using ItemIdList = std::unique_ptr<ITEMIDLIST, ItemIdListDeleter>;
+using ItemIdList = std::unique_ptr<ITEMIDLIST, CoTaskMemDeleter>;
 
 struct BrowseContext {
     const std::wstring* initial;
@@ -40,7 +41,9 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
     return 0;
 }
 
-// The folder's path, however long: SHGetPathFromIDListW stops at MAX_PATH.
+// The folder's path, however long: SHGetPathFromIDListW stops at MAX_PATH. Some
+// shells still cut a long path short without saying so, which would put snapshots
+// into a parent folder: the path counts only when it ends with the folder's own name.
 std::optional<std::wstring> PathOf(const ITEMIDLIST* item) {
     using Fn = BOOL(WINAPI*)(PCIDLIST_ABSOLUTE, PWSTR, DWORD, int);
     static const auto getPathEx = win32::SystemFunction<Fn>(L"shell32.dll", "SHGetPathFromIDListEx");
@@ -49,6 +52,14 @@ std::optional<std::wstring> PathOf(const ITEMIDLIST* item) {
                                  : SHGetPathFromIDListW(item, path.data());
     if (!found) return std::nullopt;
     path.resize(path.find(L'\0'));
+    wchar_t* name = nullptr;
+    if (FAILED(SHGetNameFromIDList(item, SIGDN_PARENTRELATIVEPARSING, &name))) return std::nullopt;
+    const std::unique_ptr<wchar_t, CoTaskMemDeleter> owned(name);
+    // A drive's root ends with its separator, and its name may or may not.
+    const auto withoutSeparator = [](std::wstring_view text) {
+        return text.ends_with(L'\\') ? text.substr(0, text.size() - 1) : text;
+    };
+    if (!withoutSeparator(path).ends_with(withoutSeparator(name)) || !IsDirectory(path)) return std::nullopt;
     return path;
 }
 
@@ -75,7 +86,9 @@ std::optional<std::wstring> ChooseFolder(Window* owner, const std::wstring& titl
     }
     if (!chosen) return std::nullopt;
     std::optional<std::wstring> path = PathOf(chosen.get());
-    if (!path) throw Exception(L"Le chemin du dossier choisi n\u2019a pas pu être lu");
+    if (!path)
+        throw Exception(L"Le chemin du dossier choisi n\u2019a pas pu être lu en entier ; choisissez un dossier au chemin "
+                        L"plus court");
     return path;
 }
 

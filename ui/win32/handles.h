@@ -78,7 +78,9 @@ class SelectedObject {
 public:
     SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
     ~SelectedObject() {
-        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+        // HGDI_ERROR, spelled without the sign conversion in MinGW's macro.
+        const auto failed = reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1));
+        if (previous_ && previous_ != failed) SelectObject(dc_, previous_);
     }
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;

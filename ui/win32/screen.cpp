@@ -1,7 +1,7 @@
 // Bitmaps as DIB sections in the display's format, and the screen copy into them.
 #include <windows.h>
 
-#include <optional>
+#include <algorithm>
 #include <vector>
 
 #include "ui/win32/win32.h"
@@ -13,7 +13,7 @@ struct BitmapMemory {
     void* pixels = nullptr;
     std::int32_t width = 0, height = 0;
     unsigned bitsPerPixel = 32;
-    std::optional<ChannelMasks> masks;
+    ChannelMasks masks{0xFF0000, 0x00FF00, 0x0000FF};  // a 32-bit DIB section's
     std::vector<ColorTableEntry> colorTable;
 };
 
@@ -51,7 +51,7 @@ ChannelMasks DisplayMasks16(HDC screen) {
         const auto* masks = reinterpret_cast<const DWORD*>(info.colors);
         if (masks[0] && masks[1] && masks[2]) return {masks[0], masks[1], masks[2]};
     }
-    return Masks555;
+    return {0x7C00, 0x03E0, 0x001F};  // 5-5-5, what a 16-bit DIB section has by default
 }
 
 }  // namespace
@@ -85,9 +85,7 @@ Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height
         m.masks = masks;
         info.header.biCompression = BI_BITFIELDS;
         auto* out = reinterpret_cast<DWORD*>(info.colors);
-        out[0] = masks.Red;
-        out[1] = masks.Green;
-        out[2] = masks.Blue;
+        std::copy(masks.begin(), masks.end(), out);
     } else if (m.bitsPerPixel <= 8) {
         const UINT entries = 1u << m.bitsPerPixel;
         PALETTEENTRY palette[256] = {};
