@@ -127,11 +127,24 @@ TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, cons
     return TSize{natural.width, natural.height};
 }
 
+// The desktop's font may be wider than the design's: a button's caption that does not
+// fit on one line takes two where the button is tall enough for them, and a control
+// grows rather than cut its text.
 void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font& font, int dpi) {
     if (!control.widget) return;
     ApplyFont(control, font, dpi);
+    const int width = bounds.Right - bounds.Left, height = bounds.Bottom - bounds.Top;
+    if (control.control.Kind() == ControlKind::Button) {
+        GtkLabel* caption = TextLabel(control.widget);
+        gtk_label_set_line_wrap(caption, FALSE);
+        gtk_widget_set_size_request(control.widget, -1, -1);
+        GtkRequisition oneLine{};
+        gtk_widget_get_preferred_size(control.widget, nullptr, &oneLine);
+        gtk_label_set_justify(caption, GTK_JUSTIFY_CENTER);
+        gtk_label_set_line_wrap(caption, oneLine.width > width && height >= 2 * oneLine.height);
+    }
     GtkWidget* fixed = gtk_widget_get_parent(control.widget);
-    gtk_widget_set_size_request(control.widget, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+    gtk_widget_set_size_request(control.widget, width, height);
     if (fixed) gtk_fixed_move(GTK_FIXED(fixed), control.widget, bounds.Left, bounds.Top);
 }
 
