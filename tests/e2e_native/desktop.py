@@ -6,6 +6,7 @@ Everything it starts it stops again by process id, whatever happened in between:
 tests register close() with addCleanup before anything else can fail. Input goes
 through XTest (xdotool); state is read through AT-SPI (atspi_tree.py) and from the
 X server (python-xlib)."""
+import functools
 import json
 import os
 import select
@@ -56,6 +57,12 @@ def picture_pixel(x, y):
     in blue, so that no two nearby pixels or rows are alike."""
     return ((x * 7 + y * 3) & 255, (y * 5 + (x >> 2)) & 255,
             ((x ^ y) * 3 + ((x * 73856093 ^ y * 19349663) >> 9)) & 255)
+
+
+@functools.lru_cache(maxsize=1)
+def picture_bgrx():
+    """The whole test picture as 32-bit pixels of a 24-bit X screen."""
+    return bytes(c for y in range(HEIGHT) for x in range(WIDTH) for c in (*reversed(picture_pixel(x, y)), 0))
 
 
 class Desktop:
@@ -130,11 +137,19 @@ class Desktop:
         return self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
                              XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"), **extra)
 
+    def launch(self, program=PROGRAM, **extra_env):
+        """Starts the program; its output goes to a log that program_output() reads."""
+        if getattr(self, "log", None):
+            self.log.close()
+        self.log = open(self.scratch / "orbalise.log", "wb")
+        self.application = Path(program).name  # its name on the accessibility bus
+        self.program = self._spawn([str(program)], env=self.program_env(**extra_env), stdout=self.log,
+                                   stderr=subprocess.STDOUT)
+        return self.program
+
     def start(self, **extra_env):
         """Starts the program and waits until its main window can be read."""
-        self.log = open(self.scratch / "orbalise.log", "wb")
-        self.program = self._spawn([str(PROGRAM)], env=self.program_env(**extra_env), stdout=self.log,
-                                   stderr=subprocess.STDOUT)
+        self.launch(**extra_env)
         return self.wait_window("Orbalise")
 
     def wait_exit(self, timeout=10):
@@ -198,7 +213,7 @@ class Desktop:
 
     def accessible_tree(self):
         """The program's accessible objects, depth first, as atspi_tree.py reads them."""
-        out = subprocess.run([sys.executable, str(HERE / "atspi_tree.py"), "orbalise"], env=self.base_env(),
+        out = subprocess.run([sys.executable, str(HERE / "atspi_tree.py"), self.application], env=self.base_env(),
                              capture_output=True, timeout=30)
         if out.returncode != 0:
             raise AssertionError("atspi_tree.py failed: " + out.stderr.decode(errors="replace"))
@@ -251,13 +266,10 @@ class Desktop:
         pixmap = root.create_pixmap(WIDTH, HEIGHT, screen.root_depth)
         gc = pixmap.create_gc()
         band = 16
+        data = picture_bgrx()
         for top in range(0, HEIGHT, band):
-            data = bytearray()
-            for y in range(top, top + band):
-                for x in range(WIDTH):
-                    r, g, b = picture_pixel(x, y)
-                    data += bytes((b, g, r, 0))
-            pixmap.put_image(gc, 0, top, WIDTH, band, X.ZPixmap, screen.root_depth, 0, bytes(data))
+            pixmap.put_image(gc, 0, top, WIDTH, band, X.ZPixmap, screen.root_depth, 0,
+                             data[top * WIDTH * 4:(top + band) * WIDTH * 4])
         root.change_attributes(background_pixmap=pixmap)
         root.clear_area(0, 0, 0, 0)
         pixmap.free()
@@ -402,7 +414,24 @@ class DesktopTestCase(unittest.TestCase):
     def setUp(self):
         self.desktop = Desktop(**self.desktop_options)
         self.addCleanup(self.desktop.close)
+        self.before_start()
         self.main_window = self.desktop.start()
+
+    def before_start(self):
+        """What a test needs on the desktop before the program starts."""
+
+    def prepare_capture(self, zone=(20, 30, 220, 170)):
+        """The root picture on the screen, a new folder chosen and `zone` selected;
+        returns the folder."""
+        self.desktop.paint_root_picture()
+        folder = self.desktop.scratch / "Clichés"
+        folder.mkdir(exist_ok=True)
+        self.desktop.choose_folder(folder)
+        self.desktop.wait_label(f"Dossier : {folder}")
+        left, top, right, bottom = zone
+        self.desktop.select_zone((left, top), (right, bottom))
+        self.desktop.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        return folder
 
     def extents_in_client(self, node):
         x, y, _, _ = self.desktop.geometry(self.main_window)
