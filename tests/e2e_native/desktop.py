@@ -66,7 +66,7 @@ def picture_bgrx():
 
 
 class Desktop:
-    def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT):
+    def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-native-"))
         self.processes = []      # ours, stopped by pid in reverse order
         self.bus_tag = os.urandom(8).hex()
@@ -80,6 +80,8 @@ class Desktop:
                 self.x.screen().root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
                                                      f"Xft.dpi:\t{dpi}\n".encode())
                 self.x.sync()
+            if compositor:
+                self._start_compositor()
         except BaseException:
             self.close()
             raise
@@ -118,6 +120,13 @@ class Desktop:
         finally:
             os.close(read_end)
 
+    def _start_compositor(self):
+        """xcompmgr, which blends windows with their opacity; ready once it owns the
+        selection that tells programs a compositing manager runs."""
+        self._spawn(["xcompmgr"], env=self.base_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        selection = self.x.intern_atom("_NET_WM_CM_S0")
+        wait_for(lambda: self.x.get_selection_owner(selection) != X.NONE, 10, 0.01, "xcompmgr")
+
     def base_env(self, **extra):
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "NO_AT_BRIDGE", "DBUS_SESSION_BUS_ADDRESS",
@@ -142,6 +151,7 @@ class Desktop:
         if getattr(self, "log", None):
             self.log.close()
         self.log = open(self.scratch / "orbalise.log", "wb")
+        self.scale = int(extra_env.get("GDK_SCALE", 1))
         self.application = Path(program).name  # its name on the accessibility bus
         self.program = self._spawn([str(program)], env=self.program_env(**extra_env), stdout=self.log,
                                    stderr=subprocess.STDOUT)
@@ -271,8 +281,9 @@ class Desktop:
             pixmap.put_image(gc, 0, top, WIDTH, band, X.ZPixmap, screen.root_depth, 0,
                              data[top * WIDTH * 4:(top + band) * WIDTH * 4])
         root.change_attributes(background_pixmap=pixmap)
+        # Where a compositing manager paints the root, it paints this pixmap.
+        root.change_property(self.x.intern_atom("_XROOTPMAP_ID"), Xatom.PIXMAP, 32, [pixmap.id])
         root.clear_area(0, 0, 0, 0)
-        pixmap.free()
         self.x.sync()
 
     def other_window(self, left, top, width=200, height=100):
@@ -305,7 +316,8 @@ class Desktop:
         self.xdotool("mousemove", "--sync", x, y, "click", 1)
 
     def click(self, node):
-        x, y, w, h = node["extents"]
+        """At the middle of an accessible object, whose extents are in GTK's logical pixels."""
+        x, y, w, h = (v * self.scale for v in node["extents"])
         self.click_at(x + w // 2, y + h // 2)
 
     def drag(self, start, end):
@@ -382,8 +394,9 @@ class Desktop:
         self.wait_overlay_gone()
 
     def overlay(self):
+        size = [WIDTH // self.scale, HEIGHT // self.scale]
         return [node for node in self.accessible_tree()
-                if node["role"] == "frame" and node["extents"] == [0, 0, WIDTH, HEIGHT] and "showing" in node["states"]]
+                if node["role"] == "frame" and node["extents"] == [0, 0, *size] and "showing" in node["states"]]
 
     def wait_overlay(self):
         return wait_for(self.overlay, 15, 0.05, "the zone overlay")[0]
@@ -410,12 +423,13 @@ class DesktopTestCase(unittest.TestCase):
     """Gives each test a fresh desktop with the program running on it."""
 
     desktop_options = {}
+    program_env = {}
 
     def setUp(self):
         self.desktop = Desktop(**self.desktop_options)
         self.addCleanup(self.desktop.close)
         self.before_start()
-        self.main_window = self.desktop.start()
+        self.main_window = self.desktop.start(**self.program_env)
 
     def before_start(self):
         """What a test needs on the desktop before the program starts."""

@@ -49,13 +49,13 @@ class ZoneOverlay(DesktopTestCase):
         self.desktop.press_button("Sélectionner la zone")
         overlay = self.desktop.wait_overlay()
         self.assertEqual(overlay["extents"], [0, 0, WIDTH, HEIGHT])
-        # Without a compositing manager, the picture shows through, dimmed at 100/255.
-        rows = wait_for(lambda: (lambda r: r if r[0][0] != picture_pixel(10, 20) else None)(
-            self.desktop.screen_pixels(10, 20, 40, 30)), what="the overlay to be painted")
-        for y, row in enumerate(rows):
-            for x, pixel in enumerate(row):
-                expected = dimmed(picture_pixel(10 + x, 20 + y))
-                self.assertTrue(all(abs(a - b) <= 1 for a, b in zip(pixel, expected)), (x, y, pixel, expected))
+        # The picture shows through, dimmed at 100/255: by the program's own copy of the
+        # screen, or by the compositing manager.
+        def dimmed_rows():
+            rows = self.desktop.screen_pixels(10, 20, 40, 30)
+            return all(all(abs(a - b) <= 1 for a, b in zip(pixel, dimmed(picture_pixel(10 + x, 20 + y))))
+                       for y, row in enumerate(rows) for x, pixel in enumerate(row))
+        wait_for(dimmed_rows, what="the screen to show dimmed through the overlay")
         self.desktop.drag((50, 50), (60, 60))
         self.desktop.wait_overlay_gone()
 
@@ -85,6 +85,11 @@ class ZoneOverlay(DesktopTestCase):
         self.desktop.wait_overlay_gone()
         wait_for(lambda: "sensitive" in self.desktop.accessible("frame", "Orbalise")["states"],
                  what="the main window to be sensitive again")
+
+
+class ZoneOverlayWithCompositor(ZoneOverlay):
+    """The same with a compositing manager, which blends the overlay by its opacity."""
+    desktop_options = {"compositor": True}
 
 
 if __name__ == "__main__":

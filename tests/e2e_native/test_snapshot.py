@@ -42,5 +42,20 @@ class Snapshot(DesktopTestCase):
         self.desktop.wait_label("Cliché n°1")
 
 
+class SnapshotOnScaledDesktop(DesktopTestCase):
+    """GDK_SCALE=2: GTK draws everything twice as large, and the zone, the mouse and the
+    snapshot stay in the screen's own pixels."""
+    program_env = {"GDK_SCALE": "2"}
+
+    def test_window_doubles_and_the_zone_keeps_screen_pixels(self):
+        _, _, width, height = self.desktop.geometry(self.main_window)
+        self.assertEqual((width, height), (2 * 447, 2 * 350))
+        zone = (21, 31, 121, 101)  # odd corners: half pixels of GTK's
+        folder = self.prepare_capture(zone)
+        self.desktop.press_button("Prendre un cliché")
+        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        self.assertEqual(decode_png(folder / "Capture1.png"), picture_rows(*zone))
+
+
 if __name__ == "__main__":
     unittest.main()
