@@ -13,6 +13,14 @@ void RunMessageDialog(GtkWindow* owner, const std::wstring& text, const std::wst
                                                kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER,
                                                GTK_BUTTONS_OK, "%s", Utf8FromWide(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromWide(title).c_str());
+    // GTK stopped showing the message type's icon by itself; an error box shows it.
+    if (kind == MessageKind::Error) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        gtk_widget_show(icon);
+    }
     // After a shortcut another program has the focus; the time of that key press lets
     // the window manager give the box the focus instead of hiding it behind that program.
     gtk_window_present_with_time(GTK_WINDOW(dialog), gtk::LastShortcutTime());
