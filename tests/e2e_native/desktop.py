@@ -59,9 +59,15 @@ def picture_pixel(x, y):
             ((x ^ y) * 3 + ((x * 73856093 ^ y * 19349663) >> 9)) & 255)
 
 
-@functools.lru_cache(maxsize=1)
-def picture_bgrx():
-    """The whole test picture as 32-bit pixels of a 24-bit X screen."""
+def rgb565(r, g, b):
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+
+
+@functools.lru_cache(maxsize=2)
+def picture_image(depth):
+    """The whole test picture as the pixels of an X screen of that depth (24 or 16)."""
+    if depth == 16:
+        return b"".join(rgb565(*picture_pixel(x, y)).to_bytes(2, "little") for y in range(HEIGHT) for x in range(WIDTH))
     return bytes(c for y in range(HEIGHT) for x in range(WIDTH) for c in (*reversed(picture_pixel(x, y)), 0))
 
 
@@ -276,10 +282,11 @@ class Desktop:
         pixmap = root.create_pixmap(WIDTH, HEIGHT, screen.root_depth)
         gc = pixmap.create_gc()
         band = 16
-        data = picture_bgrx()
+        data = picture_image(screen.root_depth)
+        row = len(data) // HEIGHT
         for top in range(0, HEIGHT, band):
             pixmap.put_image(gc, 0, top, WIDTH, band, X.ZPixmap, screen.root_depth, 0,
-                             data[top * WIDTH * 4:(top + band) * WIDTH * 4])
+                             data[top * row:(top + band) * row])
         root.change_attributes(background_pixmap=pixmap)
         # Where a compositing manager paints the root, it paints this pixmap.
         root.change_property(self.x.intern_atom("_XROOTPMAP_ID"), Xatom.PIXMAP, 32, [pixmap.id])

@@ -57,5 +57,23 @@ class SnapshotOnScaledDesktop(DesktopTestCase):
         self.assertEqual(decode_png(folder / "Capture1.png"), picture_rows(*zone))
 
 
+def widened(value, bits):
+    """A channel of `bits` bits on 8, its bits repeated as PNG writers widen them."""
+    return (value << (8 - bits) | value >> (2 * bits - 8)) & 255
+
+
+class SnapshotOn16BitDisplay(DesktopTestCase):
+    """A 5-6-5 display: the snapshot holds its pixels with the display's own masks."""
+    desktop_options = {"depth": 16}
+
+    def test_snapshot_holds_the_displayed_pixels(self):
+        folder = self.prepare_capture(ZONE)
+        self.desktop.press_button("Prendre un cliché")
+        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5)) for r, g, b in row]
+                    for row in picture_rows(*ZONE)]
+        self.assertEqual(decode_png(folder / "Capture1.png"), expected)
+
+
 if __name__ == "__main__":
     unittest.main()
