@@ -23,12 +23,6 @@ struct SurfaceDestroy {
 
 using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 
-struct CairoDestroy {
-    void operator()(cairo_t* cr) const noexcept { cairo_destroy(cr); }
-};
-
-using CairoRef = std::unique_ptr<cairo_t, CairoDestroy>;
-
 struct GFree {
     void operator()(gpointer memory) const noexcept { g_free(memory); }
 };

@@ -12,8 +12,8 @@ namespace ui::gtk {
 // GDK's connection; null when GDK has none to an X server.
 Display* XDisplayOrNull();
 
-// Catches the X errors of the requests made while it lives; Pop (or the destructor)
-// waits for the server's answer to all of them.
+// Catches the X errors of the requests made while it lives. Pop waits for the
+// server's answer to all of them; a trap never popped lets their errors go unread.
 class XErrorTrap {
 public:
     XErrorTrap();
