@@ -40,6 +40,18 @@ class SnapshotShortcut(DesktopTestCase):
         self.assertEqual(self.captures(), ["Capture1.png"])
 
 
+class ShortcutBeforeAnyZone(DesktopTestCase):
+    def test_message_box_appears_over_the_program_that_has_the_focus(self):
+        other = self.desktop.other_window(700, 40, 500, 400)
+        self.desktop.keys("ctrl+alt+shift+c")
+        self.desktop.accessible("label", "Veuillez d’abord définir la zone et le dossier.")
+        box = [w for w in self.desktop.windows("Orbalise") if w != self.main_window]
+        self.assertEqual(len(box), 1)
+        # Raised above the other program's window.
+        stacking = [w.id for w in self.desktop.x.screen().root.query_tree().children]
+        self.assertGreater(stacking.index(box[0]), stacking.index(other.id))
+
+
 class ShortcutTakenByAnotherProgram(DesktopTestCase):
     def before_start(self):
         x = self.desktop.x
