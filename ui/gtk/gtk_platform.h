@@ -25,7 +25,7 @@ struct Window {
     // Without a compositing manager, the screen under a dimmed window as it was when
     // the window opened, in device pixels; the window paints it below the form.
     gtk::SurfaceRef backdrop;
-    int buttonsDown = 0;
+    int buttonsDown = 0;  // mouse buttons held on the form, which has the pointer grabbed meanwhile
 };
 
 struct ControlWindow {
