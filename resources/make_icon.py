@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the Orbalise icon (an orange orb framed by the corners of a capture zone)
-and writes it as a multi-size .ico. Run it again after changing the drawing."""
+"""Draws the Orbalise icon (an orange orb framed by the corners of a capture zone).
+
+    make_icon.py [orbalise.ico]      the multi-size .ico of the Windows program, kept in
+                                     the sources; run it again after changing the drawing
+    make_icon.py --png SIZE FILE     one size as a PNG, for the desktops of Linux (made
+                                     by the build)"""
 import math
 import struct
 import sys
@@ -52,5 +56,9 @@ def ico(sizes):
 
 
 if __name__ == "__main__":
-    with open(sys.argv[1] if len(sys.argv) > 1 else "orbalise.ico", "wb") as f:
-        f.write(ico([16, 24, 32, 48, 256]))
+    if sys.argv[1:2] == ["--png"]:
+        with open(sys.argv[3], "wb") as f:
+            f.write(png(int(sys.argv[2])))
+    else:
+        with open(sys.argv[1] if len(sys.argv) > 1 else "orbalise.ico", "wb") as f:
+            f.write(ico([16, 24, 32, 48, 256]))

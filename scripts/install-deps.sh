@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
   xvfb xdotool libx11-6 imagemagick
+  pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
+  dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

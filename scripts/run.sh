@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Builds Orbalise.exe and starts it under Wine: on your display when there is one,
-# else on a private virtual display, where a screenshot of the window is saved.
+# Builds and starts the program: the native Linux one by default, the Windows one under
+# Wine with --windows. On your display when there is one, else on a private virtual
+# display, where a screenshot of the window is saved and its path printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-source scripts/wine-env.sh
-build_windows Orbalise
+
+if [ "${1:-}" = --windows ]; then
+  source scripts/wine-env.sh
+  build_windows Orbalise
+  run_program() { use_prefix run; "$loader" "$windows_build/Orbalise.exe"; }
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target orbalise -j"$(nproc)"
+  started=()
+  stop_started() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+  trap stop_started EXIT
+  source scripts/private-display.sh
+  run_program() { build/orbalise; }
+fi
 
 private=no
 if [ -z "${DISPLAY:-}" ]; then
@@ -13,9 +26,8 @@ if [ -z "${DISPLAY:-}" ]; then
   private=yes
   echo "no display: using a private virtual display $DISPLAY"
 fi
-use_prefix run
 
-"$loader" "$windows_build/Orbalise.exe" >/dev/null 2>&1 &
+run_program >/dev/null 2>&1 &
 program=$!
 started+=("$program")
 

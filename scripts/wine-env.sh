@@ -24,14 +24,7 @@ build_windows() {  # targets…
   cmake --build "$windows_build" --target "$@" -j"$(nproc)"
 }
 
-start_private_display() {  # WIDTHxHEIGHT
-  local fd number
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  started+=($!)
-  read -r -u "$fd" number
-  export DISPLAY=":$number"
-}
+source scripts/private-display.sh
 
 use_prefix() {  # name
   export WINEPREFIX="$PWD/build/wineprefix-$1-$winearch"

@@ -1,0 +1,79 @@
+"""Snapshots: exact pixels, numbered files, and files already there never replaced."""
+import unittest
+
+from desktop import DesktopTestCase, decode_png, picture_rows, wait_for
+
+ZONE = (20, 30, 220, 170)
+
+
+class Snapshot(DesktopTestCase):
+    def take(self, folder, name):
+        self.desktop.press_button("Prendre un cliché")
+        return wait_for(lambda: (folder / name) if (folder / name).exists() else None, what=name)
+
+    def test_snapshot_holds_the_exact_pixels_of_the_zone(self):
+        folder = self.prepare_capture(ZONE)
+        self.assertEqual(decode_png(self.take(folder, "Capture1.png")), picture_rows(*ZONE))
+
+    def test_snapshots_are_numbered_from_one(self):
+        folder = self.prepare_capture(ZONE)
+        for number in (1, 2, 3):
+            self.take(folder, f"Capture{number}.png")
+            self.desktop.wait_label(f"Cliché n°{number}")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Capture1.png", "Capture2.png", "Capture3.png"])
+
+    def test_a_file_already_there_is_never_replaced(self):
+        folder = self.desktop.scratch / "Clichés"
+        folder.mkdir()
+        (folder / "Capture1.png").write_bytes(b"someone else's")
+        self.prepare_capture(ZONE)
+        self.assertEqual(decode_png(self.take(folder, "Capture2.png")), picture_rows(*ZONE))
+        self.desktop.wait_label("Cliché n°2")
+        self.assertEqual((folder / "Capture1.png").read_bytes(), b"someone else's")
+
+    def test_choosing_a_folder_again_counts_from_one_again(self):
+        folder = self.prepare_capture(ZONE)
+        self.take(folder, "Capture1.png")
+        other = self.desktop.scratch / "autre"
+        other.mkdir()
+        self.desktop.choose_folder(other)
+        self.desktop.wait_label(f"Dossier : {other}")
+        self.take(other, "Capture1.png")
+        self.desktop.wait_label("Cliché n°1")
+
+
+class SnapshotOnScaledDesktop(DesktopTestCase):
+    """GDK_SCALE=2: GTK draws everything twice as large, and the zone, the mouse and the
+    snapshot stay in the screen's own pixels."""
+    program_env = {"GDK_SCALE": "2"}
+
+    def test_window_doubles_and_the_zone_keeps_screen_pixels(self):
+        _, _, width, height = self.desktop.geometry(self.main_window)
+        self.assertEqual((width, height), (2 * 447, 2 * 350))
+        zone = (21, 31, 121, 101)  # odd corners: half pixels of GTK's
+        folder = self.prepare_capture(zone)
+        self.desktop.press_button("Prendre un cliché")
+        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        self.assertEqual(decode_png(folder / "Capture1.png"), picture_rows(*zone))
+
+
+def widened(value, bits):
+    """A channel of `bits` bits on 8, its bits repeated as PNG writers widen them."""
+    return (value << (8 - bits) | value >> (2 * bits - 8)) & 255
+
+
+class SnapshotOn16BitDisplay(DesktopTestCase):
+    """A 5-6-5 display: the snapshot holds its pixels with the display's own masks."""
+    desktop_options = {"depth": 16}
+
+    def test_snapshot_holds_the_displayed_pixels(self):
+        folder = self.prepare_capture(ZONE)
+        self.desktop.press_button("Prendre un cliché")
+        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5)) for r, g, b in row]
+                    for row in picture_rows(*ZONE)]
+        self.assertEqual(decode_png(folder / "Capture1.png"), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,86 @@
+// The application on GTK: the connection to the X server, the program's name and
+// the message loop.
+#include <glib.h>
+
+#include <cstdlib>
+#include <cwctype>
+#include <string_view>
+#include <utility>
+
+#include "ui/exception.h"
+#include "ui/gtk/gtk_platform.h"
+#include "ui/utf8.h"
+
+namespace ui::platform {
+
+namespace {
+
+GMainLoop* runningLoop = nullptr;
+bool quitRequested = false;
+
+bool IsWaylandSession() {
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+    return (waylandDisplay && *waylandDisplay) || (sessionType && std::string_view(sessionType) == "wayland");
+}
+
+// The executable's own path; argv[0] may name a link or nothing at all.
+std::wstring ExecutablePath() {
+    const gtk::GlibMemory<gchar> path(g_file_read_link("/proc/self/exe", nullptr));
+    return path ? WideFromUtf8(path.get()) : L"orbalise";
+}
+
+}  // namespace
+
+void StartApplication() {
+    // Through X, the screen of native Wayland windows reads as black: a snapshot would
+    // look taken and hold nothing.
+    if (IsWaylandSession())
+        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Ouvrez une session X11 "
+                        L"(par exemple \u00AB GNOME sur Xorg \u00BB) pour prendre des clichés");
+    const std::string name = Utf8FromWide(FileNameWithoutExtension(PosixPathRules, ExecutablePath()));
+    g_set_prgname(name.c_str());
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        throw Exception(L"Impossible de se connecter à l\u2019écran X11 \u00AB " +
+                        WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
+    }
+    g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
+    gtk_window_set_default_icon_name(name.c_str());
+}
+
+void StopApplication() noexcept {
+    gtk::CloseSound();
+    quitRequested = false;
+}
+
+std::wstring ApplicationTitle() {
+    std::wstring title = FileNameWithoutExtension(PosixPathRules, ExecutablePath());
+    if (!title.empty()) title.front() = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(title.front())));
+    return title;
+}
+
+void RunMessageLoop() {
+    if (std::exchange(quitRequested, false)) return;
+    struct Loop {
+        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+        ~Loop() {
+            runningLoop = nullptr;
+            g_main_loop_unref(loop);
+        }
+    } loop;
+    runningLoop = loop.loop;
+    g_main_loop_run(loop.loop);
+}
+
+// Met inside a modal loop, the request waits for the outer loop: a GMainLoop that is
+// told to quit returns only once its own iteration regains control.
+void QuitMessageLoop() {
+    if (runningLoop)
+        g_main_loop_quit(runningLoop);
+    else
+        quitRequested = true;
+}
+
+}  // namespace ui::platform

@@ -1,0 +1,109 @@
+// Files on POSIX systems: queries, new files that never replace one, and renames that
+// do not either.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "ui/exception.h"
+#include "ui/gtk/gtk_platform.h"
+#include "ui/utf8.h"
+
+namespace ui::platform {
+
+struct OpenFile {
+    int descriptor;
+};
+
+void Release(OpenFile* file) noexcept {
+    if (!file) return;
+    if (file->descriptor >= 0) close(file->descriptor);
+    delete file;
+}
+
+namespace {
+
+std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
+
+FileOutcome Failed(int error) { return FileOutcome{FileOutcome::Failed, Reason(error)}; }
+
+std::string Native(const std::wstring& path) { return Utf8FromWide(path); }
+
+}  // namespace
+
+const PathRules& SystemPathRules() { return PosixPathRules; }
+
+bool PathExists(const std::wstring& path) {
+    struct stat info{};
+    return lstat(Native(path).c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    struct stat info{};
+    return stat(Native(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveFileAt(const std::wstring& path) { return unlink(Native(path).c_str()) == 0; }
+
+// The mode 0666 goes through the user's umask, as for any new file.
+FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
+    const int descriptor = open(Native(path).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
+    file.reset(new OpenFile{descriptor});
+    return {};
+}
+
+FileOutcome WriteToFile(OpenFile& file, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(file.descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Failed(errno);
+        }
+        // A write that takes nothing has no error of its own to tell; the disk is full.
+        if (written == 0) return Failed(ENOSPC);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+FileOutcome FlushToDisk(OpenFile& file) {
+    if (fsync(file.descriptor) != 0) return Failed(errno);
+    return {};
+}
+
+// Closed even when close() fails: retrying it could close another file's descriptor.
+FileOutcome CloseFile(Owned<OpenFile>& file) {
+    const int descriptor = std::exchange(file->descriptor, -1);
+    file.reset();
+    if (close(descriptor) != 0 && errno != EINTR) return Failed(errno);
+    return {};
+}
+
+FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
+    const std::string source = Native(from), target = Native(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno == EEXIST) return FileOutcome{FileOutcome::NameTaken, {}};
+    if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
+    // A file system without that kind of rename: a hard link fails rather than replace
+    // a file; then the old name goes.
+    if (link(source.c_str(), target.c_str()) != 0)
+        return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
+    unlink(source.c_str());
+    return {};
+}
+
+std::wstring MakeTemporaryFile() {
+    std::string name = std::string(g_get_tmp_dir()) + "/tmpXXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) throw Exception(Reason(errno));
+    close(descriptor);
+    return WideFromUtf8(name);
+}
+
+}  // namespace ui::platform

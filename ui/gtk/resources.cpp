@@ -1,0 +1,13 @@
+// Raw-data resources compiled into the program (see cmake/embed_resource.cmake).
+#include "ui/gtk/embedded_resources.h"
+#include "ui/gtk/gtk_platform.h"
+
+namespace ui::platform {
+
+std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstring& name) {
+    for (const gtk::EmbeddedResource& resource : gtk::EmbeddedResources())
+        if (name == resource.Name) return resource.Bytes;
+    return std::nullopt;
+}
+
+}  // namespace ui::platform

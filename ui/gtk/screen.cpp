@@ -1,0 +1,186 @@
+// Bitmaps in the X server's pixel format, and the screen copy into them: through
+// MIT-SHM, where the server writes straight into the bitmap's memory, else through
+// the X connection into ordinary memory.
+#include <new>
+#include <vector>
+
+// The layer's headers before Xlib's, whose macros (None, Status) would break them.
+#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/shared_memory.h"
+#include "ui/gtk/x11.h"
+
+#include <X11/Xutil.h>
+
+namespace ui::platform {
+
+struct BitmapMemory {
+    std::int32_t width = 0, height = 0;
+    unsigned bitsPerPixel = 32;
+    std::size_t stride = 0;
+    gtk::SharedImageMemory shared;  // attached, or not used
+    std::vector<std::uint8_t> ordinary;
+    std::uint8_t* pixels = nullptr;
+};
+
+struct ScreenSource {
+    Display* display;
+    ::Window root;
+    Visual* visual;
+    int depth;
+};
+
+void Release(BitmapMemory* memory) noexcept { delete memory; }
+void Release(ScreenSource* screen) noexcept { delete screen; }
+
+namespace {
+
+thread_local std::wstring lastCopyError;
+
+struct DefaultVisual {
+    Visual* visual;
+    int depth;
+};
+
+DefaultVisual VisualOf(Display* display) {
+    const int screen = DefaultScreen(display);
+    return {DefaultVisual(display, screen), DefaultDepth(display, screen)};
+}
+
+bool IsTrueColor(const Visual* visual) {
+    return visual->c_class == TrueColor || visual->c_class == DirectColor;
+}
+
+// How the server lays out pixels of the visual's depth in images.
+int ServerBitsPerPixel(Display* display, int depth) {
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    int bits = 0;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    return bits;
+}
+
+// The bitmap's memory seen as an X image, in little-endian order as BitmapBits has it.
+XImage DescribeAsImage(BitmapMemory& memory, const ScreenSource& screen) {
+    XImage image{};
+    image.width = memory.width;
+    image.height = memory.height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(memory.pixels);
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = screen.depth;
+    image.bytes_per_line = static_cast<int>(memory.stride);
+    image.bits_per_pixel = static_cast<int>(memory.bitsPerPixel);
+    image.red_mask = screen.visual->red_mask;
+    image.green_mask = screen.visual->green_mask;
+    image.blue_mask = screen.visual->blue_mask;
+    image.obdata = reinterpret_cast<char*>(memory.shared.Info());
+    XInitImage(&image);
+    return image;
+}
+
+bool InsideRoot(const ScreenSource& screen, TPoint from, TSize size) {
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(screen.display, screen.root, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    return from.X >= 0 && from.Y >= 0 && std::int64_t{from.X} + size.Width <= width &&
+           std::int64_t{from.Y} + size.Height <= height;
+}
+
+}  // namespace
+
+// True-colour displays (24-bit ones included) get 32 bits per pixel.
+unsigned ScreenBitsPerPixel() {
+    Display* display = gtk::XDisplayOrNull();
+    const int depth = display ? VisualOf(display).depth : 24;
+    return depth > 16 ? 32 : depth > 8 ? 16 : depth > 4 ? 8 : depth > 1 ? 4 : 1;
+}
+
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+    Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
+    if (!memory) return nullptr;
+    BitmapMemory& m = *memory;
+    m.width = width;
+    m.height = height;
+    m.bitsPerPixel = ScreenBitsPerPixel();
+    m.stride = (std::size_t(width) * m.bitsPerPixel + 31) / 32 * 4;
+    const std::size_t bytes = m.stride * std::size_t(height);
+    // The server writes into shared memory only in its own layout, and a local one's.
+    Display* display = gtk::XDisplayOrNull();
+    const bool sameLayout = display && ImageByteOrder(display) == LSBFirst &&
+                            ServerBitsPerPixel(display, VisualOf(display).depth) == int(m.bitsPerPixel);
+    if (sameLayout && m.shared.Attach(display, bytes)) {
+        m.pixels = m.shared.Data();
+        return memory;
+    }
+    try {
+        m.ordinary.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m.pixels = m.ordinary.data();
+    return memory;
+}
+
+BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
+    BitmapBits bits;
+    bits.Width = static_cast<std::uint32_t>(memory.width);
+    bits.Height = static_cast<std::uint32_t>(memory.height);
+    bits.BitsPerPixel = memory.bitsPerPixel;
+    bits.TopRow = memory.pixels;
+    bits.Stride = static_cast<std::ptrdiff_t>(memory.stride);
+    if (Display* display = gtk::XDisplayOrNull()) {
+        const Visual* visual = VisualOf(display).visual;
+        if (IsTrueColor(visual))
+            bits.Masks = ChannelMasks{static_cast<std::uint32_t>(visual->red_mask),
+                                      static_cast<std::uint32_t>(visual->green_mask),
+                                      static_cast<std::uint32_t>(visual->blue_mask)};
+    }
+    return bits;
+}
+
+Owned<ScreenSource> OpenScreen() {
+    Display* display = gtk::XDisplayOrNull();
+    if (!display) {
+        lastCopyError = L"Le programme n\u2019est relié à aucun serveur X";
+        return nullptr;
+    }
+    const DefaultVisual visual = VisualOf(display);
+    return Owned<ScreenSource>(new ScreenSource{display, DefaultRootWindow(display), visual.visual, visual.depth});
+}
+
+bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
+    if (!IsTrueColor(screen.visual)) {
+        lastCopyError = L"L\u2019écran n\u2019affiche pas ses couleurs directement (palette de " +
+                        std::to_wstring(screen.depth) + L" bits), ce que le programme ne sait pas lire";
+        return false;
+    }
+    if (!InsideRoot(screen, from, size)) {
+        lastCopyError = L"La zone n\u2019est plus entièrement sur l\u2019écran";
+        return false;
+    }
+    XImage image = DescribeAsImage(bitmap, screen);
+    const bool whole = to == TPoint{} && size == TSize{bitmap.width, bitmap.height};
+    gtk::XErrorTrap trap;
+    const bool copied = bitmap.shared.Data() && whole
+                            ? XShmGetImage(screen.display, screen.root, &image, from.X, from.Y, AllPlanes) != False
+                            : XGetSubImage(screen.display, screen.root, from.X, from.Y, static_cast<unsigned>(size.Width),
+                                           static_cast<unsigned>(size.Height), AllPlanes, ZPixmap, &image, to.X,
+                                           to.Y) != nullptr;
+    const int error = trap.Pop();
+    if (error != 0 || !copied) {
+        lastCopyError = error != 0 ? gtk::XErrorText(screen.display, error) : L"Le serveur X n\u2019a pas rendu l\u2019image";
+        return false;
+    }
+    lastCopyError.clear();
+    return true;
+}
+
+std::wstring ScreenCopyErrorText() { return lastCopyError; }
+
+}  // namespace ui::platform

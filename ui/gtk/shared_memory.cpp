@@ -1,0 +1,45 @@
+#include "ui/gtk/shared_memory.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "ui/gtk/x11.h"
+
+namespace ui::gtk {
+
+SharedImageMemory::~SharedImageMemory() { Release(); }
+
+bool SharedImageMemory::Attach(Display* display, std::size_t bytes) {
+    if (!XShmQueryExtension(display)) return false;
+    info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (info_.shmid < 0) return false;
+    void* address = shmat(info_.shmid, nullptr, 0);
+    if (address != reinterpret_cast<void*>(-1)) info_.shmaddr = static_cast<char*>(address);
+    bool attached = false;
+    if (info_.shmaddr) {
+        XErrorTrap trap;
+        attached = XShmAttach(display, &info_) && trap.Pop() == 0;
+    }
+    // Marked for removal at once: the system frees it when the last of the process and
+    // the server lets go, even if the process dies.
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+    if (attached) {
+        display_ = display;
+        return true;
+    }
+    Release();
+    return false;
+}
+
+void SharedImageMemory::Release() noexcept {
+    if (display_) {
+        XErrorTrap trap;
+        XShmDetach(display_, &info_);
+        display_ = nullptr;
+    }
+    if (info_.shmaddr) shmdt(info_.shmaddr);
+    info_.shmaddr = nullptr;
+    info_.shmid = -1;
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,23 @@
+// One-shot timers on GLib's main context, which the message loop runs.
+#include <functional>
+
+#include "ui/gtk/gtk_platform.h"
+
+namespace ui::platform {
+
+namespace {
+
+gboolean RunOnce(gpointer action) {
+    (*static_cast<std::function<void()>*>(action))();  // shared code has wrapped it in the exception boundary
+    return G_SOURCE_REMOVE;
+}
+
+void DeleteAction(gpointer action) { delete static_cast<std::function<void()>*>(action); }
+
+}  // namespace
+
+void StartTimer(unsigned milliseconds, std::function<void()> fired) {
+    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, RunOnce, new std::function<void()>(std::move(fired)), DeleteAction);
+}
+
+}  // namespace ui::platform
