@@ -10,13 +10,8 @@ namespace {
 
 // Cairo's formats that hold the bitmap's pixels as they are, if any.
 cairo_format_t CairoFormatOf(const BitmapBits& bits) {
-    const ChannelMasks masks = bits.Masks.value_or(ChannelMasks{});
-    if (bits.BitsPerPixel == 32 && masks.Red == Masks888.Red && masks.Green == Masks888.Green &&
-        masks.Blue == Masks888.Blue)
-        return CAIRO_FORMAT_RGB24;
-    if (bits.BitsPerPixel == 16 && masks.Red == Masks565.Red && masks.Green == Masks565.Green &&
-        masks.Blue == Masks565.Blue)
-        return CAIRO_FORMAT_RGB16_565;
+    if (bits.BitsPerPixel == 32 && bits.Masks == ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF}) return CAIRO_FORMAT_RGB24;
+    if (bits.BitsPerPixel == 16 && bits.Masks == ChannelMasks{0xF800, 0x07E0, 0x001F}) return CAIRO_FORMAT_RGB16_565;
     return CAIRO_FORMAT_INVALID;
 }
 
