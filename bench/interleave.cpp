@@ -1,0 +1,25 @@
+#include "interleave.h"
+
+#include "clocks.h"
+
+namespace bench {
+
+std::vector<Samples> Interleave(const std::vector<Contender>& contenders, int rounds) {
+    const std::size_t count = contenders.size();
+    std::vector<Samples> samples(count);
+    for (int round = -WarmUpRounds; round < rounds; ++round) {
+        for (std::size_t turn = 0; turn < count; ++turn) {
+            const std::size_t i = (static_cast<std::size_t>(round + WarmUpRounds) + turn) % count;
+            const double cpuStart = ThreadCpuMs(), wallStart = WallMs();
+            contenders[i].run();
+            const double wallEnd = WallMs(), cpuEnd = ThreadCpuMs();
+            if (contenders[i].tidy) contenders[i].tidy();
+            if (round < 0) continue;
+            samples[i].cpuMs.push_back(cpuEnd - cpuStart);
+            samples[i].wallMs.push_back(wallEnd - wallStart);
+        }
+    }
+    return samples;
+}
+
+}  // namespace bench
