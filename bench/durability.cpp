@@ -37,7 +37,8 @@ void PrintDurability(const std::string& subject, const std::string& wholeName, c
     const auto row = [](const std::string& name, const Spread& spread, int decimals, const char* unit) {
         std::printf("    %-42s %s%s\n", name.c_str(), SpreadText(spread, decimals).c_str(), unit);
     };
-    std::printf("  %s; wall clock, median [interquartile range] min-max of the per-round figure\n", subject.c_str());
+    std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
+                subject.c_str(), rounds.flushedMs.size());
     row("file, not flushed", Summarize(rounds.unflushedMs), 1, " ms");
     row("file, flushed", Summarize(rounds.flushedMs), 1, " ms");
     row("close + rename (not flushed)", Summarize(timed(rounds.unflushedFinishMs)), 2, " ms");

@@ -1,8 +1,9 @@
 // What putting a snapshot file on the disk (fsync before the rename) costs natively:
 // desktop-like snapshots at 1920 x 1080 and 3840 x 2160, written with and without
-// the fsync, taking turns, into FOLDER (which says on which disk and file system).
+// the fsync, taking turns (at least ROUNDS, and more until SECONDS have passed), into
+// FOLDER (which says on which disk and file system); PASSES times.
 //
-//   durability_benchmark FOLDER [ROUNDS [PASSES]]     defaults: 15 rounds, 3 passes
+//   durability_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]   defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,19 +15,19 @@
 #include "report.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: durability_benchmark FOLDER [ROUNDS [PASSES]]\n");
+    const bench::Plan plan{argc > 2 ? std::atoi(argv[2]) : 15, argc > 3 ? std::atof(argv[3]) : 10.0};
+    const int passes = argc > 4 ? std::atoi(argv[4]) : 3;
+    if (argc < 2 || argc > 5 || plan.rounds < 1 || passes < 1) {
+        std::fprintf(stderr, "usage: durability_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-    const int passes = argc > 3 ? std::atoi(argv[3]) : 3;
     std::filesystem::create_directories(folder);
 
     bench::Stability stability;
     for (int pass = 1; pass <= passes; ++pass) {
-        std::printf("\nPass %d of %d: the same file flushed and not flushed in turn, %d rounds a size, in %s\n", pass,
-                    passes, rounds, folder.c_str());
+        std::printf("\nPass %d of %d: the same file flushed and not flushed in turn, in %s\n", pass, passes,
+                    folder.c_str());
         for (auto [width, height] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}}) {
             const bench::Image image = bench::MakeImage(bench::Content::Desktop, width, height);
             png::Image bits;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
             bits.Stride = static_cast<std::ptrdiff_t>(width) * 4;
 
             bench::DurabilityRounds measured;
-            const auto samples = bench::Interleave(bench::FlushContenders(bits, folder, measured), rounds);
+            const auto samples = bench::Interleave(bench::FlushContenders(bits, folder, measured), plan);
             measured.flushedMs = samples[0].wallMs;
             measured.unflushedMs = samples[1].wallMs;
             // Natively there is no screen copy yet: the flush is weighed against the

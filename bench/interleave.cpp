@@ -4,10 +4,12 @@
 
 namespace bench {
 
-std::vector<Samples> Interleave(const std::vector<Contender>& contenders, int rounds) {
+std::vector<Samples> Interleave(const std::vector<Contender>& contenders, Plan plan) {
     const std::size_t count = contenders.size();
     std::vector<Samples> samples(count);
-    for (int round = -WarmUpRounds; round < rounds; ++round) {
+    double timedStart = 0;
+    for (int round = -WarmUpRounds; round < plan.rounds || WallMs() - timedStart < plan.seconds * 1e3; ++round) {
+        if (round == 0) timedStart = WallMs();
         for (std::size_t turn = 0; turn < count; ++turn) {
             const std::size_t i = (static_cast<std::size_t>(round + WarmUpRounds) + turn) % count;
             const double cpuStart = ThreadCpuMs(), wallStart = WallMs();

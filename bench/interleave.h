@@ -26,9 +26,16 @@ struct Samples {
 // contender that records figures of its own gets them from these rounds too, first.
 constexpr int WarmUpRounds = 1;
 
-// Runs WarmUpRounds untimed rounds, then `rounds` timed ones. Each round starts with the next contender in turn, so that
-// none always runs right after the same other one. Returns the samples in the
-// contenders' order.
-std::vector<Samples> Interleave(const std::vector<Contender>& contenders, int rounds);
+// How many timed rounds: at least `rounds`, and more until they have taken `seconds`
+// of wall clock, so that quick contenders get many rounds.
+struct Plan {
+    int rounds;
+    double seconds;
+};
+
+// Runs WarmUpRounds untimed rounds, then the timed ones. Each round starts with the
+// next contender in turn, so that none always runs right after the same other one.
+// Returns the samples in the contenders' order.
+std::vector<Samples> Interleave(const std::vector<Contender>& contenders, Plan plan);
 
 }  // namespace bench

@@ -2,12 +2,13 @@
 // converted and filtered) and against libpng set up to write the same file, and how
 // much memory it takes while writing.
 //
-// The three take turns on the same image, round after round; each comparison is the
-// median of the per-round ratios, on the thread's CPU time (then the same rounds on
-// the wall clock, as a cross-check). The whole measurement is repeated PASSES times
-// to show how far those medians move.
+// The three take turns on the same image, round after round (at least ROUNDS, and
+// more until SECONDS have passed); each comparison is the median of the per-round
+// ratios, on the thread's CPU time (then the same rounds on the wall clock, as a
+// cross-check). The whole measurement is repeated PASSES times to show how far those
+// medians move. ONLY keeps the images whose name contains it ("desktop 1920x1080").
 //
-//   png_benchmark [ROUNDS [PASSES]]      defaults: 15 rounds, 3 passes
+//   png_benchmark [ROUNDS [SECONDS [PASSES [ONLY]]]]    defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,7 +84,7 @@ struct Measured {
     std::vector<Samples> samples;
 };
 
-Measured Measure(const Subject& subject, int rounds) {
+Measured Measure(const Subject& subject, bench::Plan plan) {
     const bench::Image& image = subject.image;
     const std::vector<std::uint8_t> rows =
         bench::SubFilteredRows(image.bgrx.data(), std::ptrdiff_t{image.width} * 4, image.width, image.height);
@@ -96,21 +97,23 @@ Measured Measure(const Subject& subject, int rounds) {
         {"ours", [&] { png::WritePng(bits, ours); }, [&] { ours.bytes.clear(); }},
         {"libpng", [&] { bench::WriteWithLibpng(image, theirs); }, [&] { theirs.clear(); }},
     };
-    return {&subject, bench::Interleave(contenders, rounds)};
+    return {&subject, bench::Interleave(contenders, plan)};
 }
 
 void PrintTable(const std::vector<Measured>& pass, std::vector<double> Samples::*clock, const char* clockName,
                 bench::Stability* stability) {
     std::printf("  clock: %s; times are medians in ms; ratios: median of the per-round ratio [interquartile range] min-max\n",
                 clockName);
-    std::printf("  %-18s %9s %9s %9s  %-34s %-34s\n", "image", "floor", "ours", "libpng", "ours/floor", "ours/libpng");
+    std::printf("  %-18s %6s %9s %9s %9s  %-34s %-34s\n", "image", "rounds", "floor", "ours", "libpng", "ours/floor",
+                "ours/libpng");
     for (const Measured& m : pass) {
         const auto& floor = m.samples[0].*clock;
         const auto& ours = m.samples[1].*clock;
         const auto& libpng = m.samples[2].*clock;
         const bench::Spread vsFloor = bench::Summarize(bench::Ratios(ours, floor));
         const bench::Spread vsLibpng = bench::Summarize(bench::Ratios(ours, libpng));
-        std::printf("  %-18s %9.1f %9.1f %9.1f  %-34s %-34s\n", m.subject->name.c_str(), bench::Summarize(floor).median,
+        std::printf("  %-18s %6zu %9.1f %9.1f %9.1f  %-34s %-34s\n", m.subject->name.c_str(), floor.size(),
+                    bench::Summarize(floor).median,
                     bench::Summarize(ours).median, bench::Summarize(libpng).median,
                     bench::SpreadText(vsFloor, 3).c_str(), bench::SpreadText(vsLibpng, 3).c_str());
         if (stability) {
@@ -123,25 +126,29 @@ void PrintTable(const std::vector<Measured>& pass, std::vector<double> Samples::
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-    const int passes = argc > 2 ? std::atoi(argv[2]) : 3;
-    if (rounds < 1 || passes < 1) {
-        std::fprintf(stderr, "usage: png_benchmark [ROUNDS [PASSES]]\n");
+    const bench::Plan plan{argc > 1 ? std::atoi(argv[1]) : 15, argc > 2 ? std::atof(argv[2]) : 10.0};
+    const int passes = argc > 3 ? std::atoi(argv[3]) : 3;
+    const std::string only = argc > 4 ? argv[4] : "";
+    if (plan.rounds < 1 || passes < 1 || argc > 5) {
+        std::fprintf(stderr, "usage: png_benchmark [ROUNDS [SECONDS [PASSES [ONLY]]]]\n");
         return 2;
     }
 
     std::vector<Subject> subjects;
     for (auto [width, height] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}})
-        for (Content content : {Content::Desktop, Content::Photo, Content::Flat})
-            subjects.push_back({bench::Name(content) + " " + std::to_string(width) + "x" + std::to_string(height),
-                                bench::MakeImage(content, width, height)});
+        for (Content content : {Content::Desktop, Content::Photo, Content::Flat}) {
+            std::string name = bench::Name(content) + " " + std::to_string(width) + "x" + std::to_string(height);
+            if (name.find(only) != std::string::npos)
+                subjects.push_back({std::move(name), bench::MakeImage(content, width, height)});
+        }
     PrintMemory(subjects);
 
     bench::Stability cpuStability, wallStability;
     for (int pass = 1; pass <= passes; ++pass) {
         std::vector<Measured> measured;
-        for (const Subject& subject : subjects) measured.push_back(Measure(subject, rounds));
-        std::printf("\nPass %d of %d: floor, ours and libpng in turn, %d rounds an image\n", pass, passes, rounds);
+        for (const Subject& subject : subjects) measured.push_back(Measure(subject, plan));
+        std::printf("\nPass %d of %d: floor, ours and libpng in turn, at least %d rounds and %.0f s an image\n", pass,
+                    passes, plan.rounds, plan.seconds);
         PrintTable(measured, &Samples::cpuMs, "thread CPU time", &cpuStability);
         PrintTable(measured, &Samples::wallMs, "wall clock (cross-check)", &wallStability);
         std::fflush(stdout);

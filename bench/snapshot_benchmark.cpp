@@ -7,9 +7,10 @@
 // objects and memory come back to where they started.
 // A Windows program: run it on a screen at least as large as the zone.
 //
-//   snapshot_benchmark WIDTH HEIGHT [ROUNDS [PASSES]]   one zone size, defaults 15 rounds,
-//                                                       3 passes (a fresh process each,
-//                                                       so that the peak memory is its own)
+//   snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]]
+//       one zone size (a fresh process each, so that the peak memory is its own); at
+//       least ROUNDS rounds and more until SECONDS have passed, PASSES times;
+//       defaults 15 rounds, 10 s, 3 passes
 //   snapshot_benchmark --leaks COUNT                    COUNT snapshots of a 200 x 100 zone
 #include <windows.h>
 #include <psapi.h>
@@ -106,7 +107,8 @@ void PrintParts(const std::vector<bench::Samples>& samples, const std::string& z
     const auto row = [](const char* name, const std::vector<double>& values, int decimals, const char* unit) {
         std::printf("    %-42s %s%s\n", name, bench::SpreadText(bench::Summarize(values), decimals).c_str(), unit);
     };
-    std::printf("  %s; wall clock, median [interquartile range] min-max of the per-round figure\n", zone.c_str());
+    std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
+                zone.c_str(), whole.size());
     row("whole snapshot", whole, 1, " ms");
     row("screen copy alone", copy, 1, " ms");
     row("PNG writer alone (to memory)", writer, 1, " ms");
@@ -120,7 +122,7 @@ void PrintParts(const std::vector<bench::Samples>& samples, const std::string& z
     stability.Add(zone + "  whole / screen copy", toCopy.median);
 }
 
-int Zone(TForm1& form, int width, int height, int rounds, int passes) {
+int Zone(TForm1& form, int width, int height, bench::Plan plan, int passes) {
     PaintScreen(width, height);
     const std::wstring folder = BenchFolder();
     form.Capture.CaptureFolder = folder;
@@ -168,9 +170,9 @@ int Zone(TForm1& form, int width, int height, int rounds, int passes) {
         };
         for (bench::Contender& contender : bench::FlushContenders(bits, std::filesystem::path(folder), durability))
             contenders.push_back(std::move(contender));
-        const std::vector<bench::Samples> samples = bench::Interleave(contenders, rounds);
+        const std::vector<bench::Samples> samples = bench::Interleave(contenders, plan);
 
-        std::printf("\nPass %d of %d: the five in turn, %d rounds\n", pass, passes, rounds);
+        std::printf("\nPass %d of %d: the five in turn\n", pass, passes);
         PrintParts(samples, zone, stability);
         durability.flushedMs = samples[3].wallMs;
         durability.unflushedMs = samples[4].wallMs;
@@ -208,11 +210,11 @@ int main(int argc, char** argv) {
     ui::Application Application;
     TForm1& form = Application.CreateForm<TForm1>();
     if (argc == 3 && std::string(argv[1]) == "--leaks") return Leaks(form, std::atoi(argv[2]));
-    if (argc >= 3 && argc <= 5) {
-        const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
-        const int passes = argc > 4 ? std::atoi(argv[4]) : 3;
-        if (rounds > 0 && passes > 0) return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), rounds, passes);
+    if (argc >= 3 && argc <= 6) {
+        const bench::Plan plan{argc > 3 ? std::atoi(argv[3]) : 15, argc > 4 ? std::atof(argv[4]) : 10.0};
+        const int passes = argc > 5 ? std::atoi(argv[5]) : 3;
+        if (plan.rounds > 0 && passes > 0) return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), plan, passes);
     }
-    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [PASSES]] | --leaks COUNT\n");
+    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]] | --leaks COUNT\n");
     return 2;
 }
