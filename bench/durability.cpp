@@ -11,15 +11,13 @@ std::vector<Contender> FlushContenders(const png::Image& image, const std::files
                                        DurabilityRounds& rounds) {
     const auto remove = [folder] { RemoveStagedPng(folder); };
     return {
-        {"file, flushed",
-         [&image, folder, &rounds] {
+        {[&image, folder, &rounds] {
              const FinishTimes times = WriteStagedPng(image, folder, Flush::Yes);
              rounds.flushCallMs.push_back(times.flushMs);
              rounds.flushedFinishMs.push_back(times.finishMs);
          },
          remove},
-        {"file, not flushed",
-         [&image, folder, &rounds] { rounds.unflushedFinishMs.push_back(WriteStagedPng(image, folder, Flush::No).finishMs); },
+        {[&image, folder, &rounds] { rounds.unflushedFinishMs.push_back(WriteStagedPng(image, folder, Flush::No).finishMs); },
          remove},
     };
 }

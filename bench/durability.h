@@ -21,7 +21,7 @@ struct DurabilityRounds {
     std::vector<double> wholeMs;                             // what the flush is weighed against
 };
 
-// The two contenders, "file, flushed" and "file, not flushed", writing `image` into
+// Two contenders, the file flushed and the file not flushed, writing `image` into
 // `folder`; they add the times of their last steps to `rounds`. Whoever interleaves
 // them fills in flushedMs and unflushedMs from the samples.
 std::vector<Contender> FlushContenders(const png::Image& image, const std::filesystem::path& folder,

@@ -5,13 +5,11 @@
 // keeps its meaning while the machine's speed drifts.
 
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace bench {
 
 struct Contender {
-    std::string name;
     std::function<void()> run;     // timed
     std::function<void()> tidy{};  // not timed, right after run: puts things back as they were
 };

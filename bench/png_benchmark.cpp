@@ -92,10 +92,10 @@ Measured Measure(const Subject& subject, bench::Plan plan) {
     // Outputs kept from round to round, so that no contender pays for fresh pages.
     BufferSink ours;
     std::vector<std::uint8_t> theirs;
-    const std::vector<bench::Contender> contenders{
-        {"floor", [&] { bench::DeflateLikeTheWriter(rows); }},
-        {"ours", [&] { png::WritePng(bits, ours); }, [&] { ours.bytes.clear(); }},
-        {"libpng", [&] { bench::WriteWithLibpng(image, theirs); }, [&] { theirs.clear(); }},
+    const std::vector<bench::Contender> contenders{  // in the order of Measured::samples
+        {[&] { bench::DeflateLikeTheWriter(rows); }},
+        {[&] { png::WritePng(bits, ours); }, [&] { ours.bytes.clear(); }},
+        {[&] { bench::WriteWithLibpng(image, theirs); }, [&] { theirs.clear(); }},
     };
     return {&subject, bench::Interleave(contenders, plan)};
 }

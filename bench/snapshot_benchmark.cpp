@@ -155,15 +155,16 @@ int Zone(TForm1& form, int width, int height, bench::Plan plan, int passes) {
     bench::Stability stability;
     for (int pass = 1; pass <= passes; ++pass) {
         bench::DurabilityRounds durability;
+        // In this order: the whole snapshot, the screen copy, the writer alone, then the
+        // file flushed and not flushed.
         std::vector<bench::Contender> contenders{
-            {"whole snapshot",
-             [&] {
+            {[&] {
                  form.Capture.CaptureCount = 0;
                  form.Button3Click(form.Button3);
              },
              [&] { RemoveCaptures(folder); }},
-            {"screen copy", copyScreen},
-            {"writer alone", [&] {
+            {copyScreen},
+            {[&] {
                  CountingSink sink;
                  png::WritePng(bits, sink);
              }},
