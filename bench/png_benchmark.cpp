@@ -101,7 +101,7 @@ Measured Measure(const Subject& subject, bench::Plan plan) {
 }
 
 void PrintTable(const std::vector<Measured>& pass, std::vector<double> Samples::*clock, const char* clockName,
-                bench::Stability* stability) {
+                bench::Stability& stability) {
     std::printf("  clock: %s; times are medians in ms; ratios: median of the per-round ratio [interquartile range] min-max\n",
                 clockName);
     std::printf("  %-18s %6s %9s %9s %9s  %-34s %-34s\n", "image", "rounds", "floor", "ours", "libpng", "ours/floor",
@@ -113,13 +113,10 @@ void PrintTable(const std::vector<Measured>& pass, std::vector<double> Samples::
         const bench::Spread vsFloor = bench::Summarize(bench::Ratios(ours, floor));
         const bench::Spread vsLibpng = bench::Summarize(bench::Ratios(ours, libpng));
         std::printf("  %-18s %6zu %9.1f %9.1f %9.1f  %-34s %-34s\n", m.subject->name.c_str(), floor.size(),
-                    bench::Summarize(floor).median,
-                    bench::Summarize(ours).median, bench::Summarize(libpng).median,
+                    bench::Summarize(floor).median, bench::Summarize(ours).median, bench::Summarize(libpng).median,
                     bench::SpreadText(vsFloor, 3).c_str(), bench::SpreadText(vsLibpng, 3).c_str());
-        if (stability) {
-            stability->Add(m.subject->name + "  ours/floor", vsFloor.median);
-            stability->Add(m.subject->name + "  ours/libpng", vsLibpng.median);
-        }
+        stability.Add(m.subject->name + "  ours/floor", vsFloor.median);
+        stability.Add(m.subject->name + "  ours/libpng", vsLibpng.median);
     }
 }
 
@@ -149,8 +146,8 @@ int main(int argc, char** argv) {
         for (const Subject& subject : subjects) measured.push_back(Measure(subject, plan));
         std::printf("\nPass %d of %d: floor, ours and libpng in turn, at least %d rounds and %.0f s an image\n", pass,
                     passes, plan.rounds, plan.seconds);
-        PrintTable(measured, &Samples::cpuMs, "thread CPU time", &cpuStability);
-        PrintTable(measured, &Samples::wallMs, "wall clock (cross-check)", &wallStability);
+        PrintTable(measured, &Samples::cpuMs, "thread CPU time", cpuStability);
+        PrintTable(measured, &Samples::wallMs, "wall clock (cross-check)", wallStability);
         std::fflush(stdout);
     }
     cpuStability.Print("Stability: each pass's median ratio, thread CPU time");
