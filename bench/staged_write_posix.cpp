@@ -1,5 +1,5 @@
-// The POSIX steps of a staged file: open(O_EXCL), write, fsync, close, renameat2 with
-// RENAME_NOREPLACE.
+// The POSIX steps of a staged file, as ui/gtk/files.cpp takes them: open (O_EXCL),
+// write, fsync, close, renameat2 with RENAME_NOREPLACE.
 #include <fcntl.h>
 #include <unistd.h>
 
