@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool libx11-6 imagemagick
   pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
+  valgrind
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
