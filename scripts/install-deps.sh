@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ python3
-  libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
+  libgtest-dev libpng-dev zlib1g-dev
   g++-multilib libgtest-dev:i386 libpng-dev:i386 zlib1g-dev:i386 qemu-user-static
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
