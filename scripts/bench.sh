@@ -7,7 +7,18 @@
 #   1. The PNG writer natively, against zlib alone and libpng (thread CPU time).
 #   2. What putting each snapshot file on the disk (fsync) costs natively, on the disk
 #      that holds build/ (wall clock).
-#   3. Under Wine, on a private 3840 × 2160 display: whole snapshots against the screen
+#   3. The native program's whole snapshot (TForm1::Button3Click: screen copy through
+#      MIT-SHM, PNG, staged file flushed and renamed) against its parts on the same
+#      pixels, on private X servers of 1920 x 1080 and 3840 x 2160 (wall clock); then
+#      where a snapshot's time goes (instructions with callgrind, system calls with
+#      strace).
+#   4. The native program side by side with scrot and maim on the same zone of the same
+#      private X server: from the command (a new process for them, Ctrl+Alt+Shift+C
+#      typed into the running program for Orbalise) to the finished file, and the
+#      file's size, every file decoded and compared with the screen (wall clock).
+#   Both on two kinds of content: a desktop-like picture, and real GTK windows (text
+#   and widgets) over it.
+#   5. Under Wine, on a private 3840 × 2160 display: whole snapshots against the screen
 #      copy and the writer alone, and the snapshot file with and without
 #      FlushFileBuffers (wall clock); then 1000 small snapshots, for leaks.
 #
@@ -17,7 +28,14 @@ cd "$(dirname "$0")/.."
 plan=("${1:-15}" "${2:-10}" "${3:-3}")
 scripts/install-deps.sh
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench-native --target png_benchmark durability_benchmark -j"$(nproc)"
+cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
+  side_by_side_benchmark -j"$(nproc)"
+# The general screenshot tools that the native program is compared with: for this
+# benchmark alone, never a dependency of the build or of the tests.
+for tool in scrot maim; do
+  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'install ok installed' ||
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends scrot maim >/dev/null; }
+done
 
 echo
 echo "=== The PNG writer against zlib alone and libpng ==="
@@ -48,7 +66,68 @@ echo
 echo "=== Flushing each snapshot file, natively ==="
 df -T "$files"
 build/bench-native/bench/durability_benchmark "$files" "${plan[@]}"
-rmdir "$files"
+
+# Each native benchmark on a private X server of its own, stopped by its process id
+# as soon as the benchmark is done.
+source scripts/private-display.sh
+started=()
+stop_displays() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; started=(); }
+trap stop_displays EXIT
+on_display() {  # WIDTHxHEIGHT command…
+  start_private_display "$1"
+  shift
+  "$@"
+  stop_displays
+}
+
+native=build/bench-native/bench
+echo
+echo "=== Whole native snapshots (GTK, X11) against their parts ==="
+for content in picture windows; do
+  for size in 1920x1080 3840x2160; do
+    echo
+    on_display "$size" "$native/native_snapshot_benchmark" "$files" "$content" "${plan[@]}"
+  done
+done
+
+# Where a whole snapshot's time goes. Instructions: only inside TForm1::Button3Click,
+# split into the PNG writer and the rest. System calls: their count and their time on
+# the wall clock, the waits on the X server (its answers come through recvmsg/poll)
+# and on the disk (fsync) included. Neither sees the page faults, which the table
+# above counts.
+echo
+echo "Where the time of 20 whole snapshots goes, zone 1920x1080, real GTK windows"
+profile=$(mktemp)
+on_display 1920x1080 valgrind --tool=callgrind --callgrind-out-file="$profile" \
+  --toggle-collect='TForm1::Button3Click(ui::Control&)' "$native/native_snapshot_benchmark" "$files" windows \
+  --only-snapshots 20 >/dev/null 2>&1
+callgrind_annotate --inclusive=yes "$profile" | tr -d , | awk '
+  /TForm1::Button3Click\(/ { whole = $1 }
+  /[: ]png::WritePng\(/ { writer = $1 }
+  /[: ]deflate[ (]/ && !deflate { deflate = $1 }
+  /XShmGetImage/ { copy = $1 }
+  END { printf "  instructions: whole %.0f M; PNG writer %.0f M (%.1f%%), of which deflate %.0f M; the screen copy'"'"'s client side %.2f M; the rest %.1f M (%.1f%%)\n",
+               whole / 1e6, writer / 1e6, 100 * writer / whole, deflate / 1e6, copy / 1e6, (whole - writer) / 1e6, 100 * (whole - writer) / whole }'
+rm -f "$profile"
+on_display 1920x1080 strace -f -c -w -o "$profile" "$native/native_snapshot_benchmark" "$files" windows \
+  --only-snapshots 20 >/dev/null 2>&1
+echo "  system calls of the whole run (start-up and painting the screen included), by wall-clock time:"
+head -n 14 "$profile" | sed 's/^/    /'
+rm -f "$profile"
+
+echo
+echo "=== Side by side with scrot and maim (native) ==="
+dpkg-query -W -f='  ${Package} ${Version}\n' scrot maim
+for content in picture windows; do
+  # Room beside the zone for the program's window.
+  for size in "1920 1080 2440x1080" "3840 2160 4360x2160"; do
+    read -r width height screen <<<"$size"
+    echo
+    on_display "$screen" "$native/side_by_side_benchmark" build/bench-native/side-by-side "$width" "$height" "$content" \
+      "${plan[@]}"
+  done
+done
+rmdir "$files" build/bench-native/side-by-side
 
 source scripts/wine-env.sh
 build_windows snapshot_benchmark

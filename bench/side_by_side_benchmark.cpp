@@ -1,0 +1,289 @@
+// The native program side by side with two general screenshot tools, scrot and maim,
+// on the same zone of the same private X server, which shows a desktop-like picture,
+// and if asked real application windows over it: the time from the command to the
+// finished file, and the file's size.
+//
+// Each tool is used as a person uses it: scrot and maim are started once per snapshot
+// (`scrot -a X,Y,W,H FILE`, `maim -g WxH+X+Y FILE`), each with its default settings;
+// Orbalise runs all along (its real main window, message loop and root-window key grab,
+// in this process, with the folder and zone already chosen and the sound off) and each
+// snapshot is a press of Ctrl+Alt+Shift+C, typed through XTest. A file is finished when
+// the kernel reports it (inotify): closed after writing for scrot and maim, which write
+// under the final name; moved in under its final name for Orbalise, which writes under
+// a temporary name, flushes it to the disk and renames it. The three take turns, round
+// after round, on the wall clock. Every file is decoded and compared with the zone's
+// pixels (as a plain X GetImage reads them), so that sizes are compared on equal
+// content. The program's window and the pointer are outside the zone.
+//
+//   side_by_side_benchmark FOLDER WIDTH HEIGHT picture|windows [ROUNDS [SECONDS [PASSES]]]
+//       the zone is WIDTH x HEIGHT at the screen's top left, and the screen must be
+//       wider than it by room for the window; files go into FOLDER; at least ROUNDS
+//       rounds and more until SECONDS have passed, PASSES times; defaults 15, 10 s, 3
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_form.h"
+#include "clocks.h"
+#include "folder_watch.h"
+#include "interleave.h"
+#include "main_thread.h"
+#include "png_pixels.h"
+#include "report.h"
+#include "screen_content.h"
+#include "screenshot_tool.h"
+#include "statistics.h"
+#include "ui/application.h"
+#include "ui/utf8.h"
+#include "x_person.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Tool { Scrot, Maim, Orbalise, ToolCount };
+const char* const ToolNames[ToolCount] = {"scrot", "maim", "Orbalise (Ctrl+Alt+Shift+C)"};
+
+struct Setup {
+    fs::path folder;
+    std::uint32_t width, height;  // the zone, at the screen's top left
+    bench::ScreenContent content;
+    bench::Plan plan;
+    int passes;
+};
+
+// What the program's own snapshot handler took, as the key grab ran it.
+class HandlerTimes {
+public:
+    void Add(double startMs, double ms, double cpuMs) {
+        const std::lock_guard lock(mutex_);
+        starts_.push_back(startMs);
+        durations_.push_back(ms);
+        cpu_.push_back(cpuMs);
+    }
+    // Those recorded since `from` (an earlier Count()).
+    std::vector<double> Starts(std::size_t from) const { return Since(starts_, from); }
+    std::vector<double> Durations(std::size_t from) const { return Since(durations_, from); }
+    std::vector<double> CpuTimes(std::size_t from) const { return Since(cpu_, from); }
+    std::size_t Count() const {
+        const std::lock_guard lock(mutex_);
+        return starts_.size();
+    }
+
+private:
+    std::vector<double> Since(const std::vector<double>& values, std::size_t from) const {
+        const std::lock_guard lock(mutex_);
+        return {values.begin() + static_cast<std::ptrdiff_t>(from), values.end()};
+    }
+    mutable std::mutex mutex_;
+    std::vector<double> starts_, durations_, cpu_;
+};
+
+// One pass's figures of each tool, round by round (warm-up rounds first where a
+// contender records them itself).
+struct PassFigures {
+    std::vector<double> fileMs[ToolCount], exitMs[ToolCount], cpuMs[ToolCount];  // scrot's and maim's
+    std::vector<double> bytes[ToolCount];
+    std::vector<double> keyMs;  // when each key press was sent
+    int decoded[ToolCount] = {}, matching[ToolCount] = {};
+};
+
+std::vector<double> Timed(const std::vector<double>& values) {
+    return {values.begin() + bench::WarmUpRounds, values.end()};
+}
+
+void Check(const fs::path& file, const bench::RgbPixels& zone, PassFigures& figures, Tool tool) {
+    figures.bytes[tool].push_back(static_cast<double>(fs::file_size(file)));
+    ++figures.decoded[tool];
+    if (bench::DecodePng(file) == zone) ++figures.matching[tool];
+    fs::remove(file);
+}
+
+fs::path OnlyCapture(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("Capture")) return entry.path();
+    throw std::runtime_error("no Capture file in " + folder.string());
+}
+
+void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples, const HandlerTimes& handler,
+               std::size_t handlerFrom, const std::string& zone, bench::Stability& stability) {
+    const std::vector<double> fileMs[ToolCount] = {Timed(f.fileMs[Scrot]), Timed(f.fileMs[Maim]),
+                                                   samples[Orbalise].wallMs};
+    const std::vector<double> handlerStarts = Timed(handler.Starts(handlerFrom));
+    const std::vector<double> handlerMs = Timed(handler.Durations(handlerFrom));
+    const std::vector<double> keyToHandler = bench::Differences(handlerStarts, Timed(f.keyMs));
+
+    std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
+                zone.c_str(), fileMs[Scrot].size());
+    const auto row = [](const std::string& name, const std::vector<double>& values, int decimals, const char* unit) {
+        std::printf("    %-52s %s%s\n", name.c_str(), bench::SpreadText(bench::Summarize(values), decimals).c_str(), unit);
+    };
+    for (const Tool tool : {Scrot, Maim}) {
+        row(std::string(ToolNames[tool]) + ": start to finished file", fileMs[tool], 1, " ms");
+        row(std::string(ToolNames[tool]) + ": start to exit", Timed(f.exitMs[tool]), 1, " ms");
+        row(std::string(ToolNames[tool]) + ": the process's CPU time", Timed(f.cpuMs[tool]), 1, " ms");
+    }
+    row("Orbalise: key press to finished file", fileMs[Orbalise], 1, " ms");
+    row("Orbalise: in the program, the snapshot (Button3Click)", handlerMs, 1, " ms");
+    row("Orbalise: the snapshot's thread CPU time", Timed(handler.CpuTimes(handlerFrom)), 1, " ms");
+    row("Orbalise: key press to the snapshot's start", keyToHandler, 2, " ms");
+    const auto ratio = [&](const std::string& name, const std::vector<double>& a, const std::vector<double>& b) {
+        const bench::Spread spread = bench::Summarize(bench::Ratios(a, b));
+        std::printf("    %-52s %s\n", name.c_str(), bench::SpreadText(spread, 3).c_str());
+        stability.Add(zone + "  " + name, spread.median);
+    };
+    ratio("Orbalise / scrot, to finished file", fileMs[Orbalise], fileMs[Scrot]);
+    ratio("Orbalise / maim, to finished file", fileMs[Orbalise], fileMs[Maim]);
+
+    std::printf("    file sizes (median; each file decoded and compared with the zone's pixels):\n");
+    for (int tool = 0; tool < ToolCount; ++tool) {
+        const bench::Spread size = bench::Summarize(f.bytes[tool]);
+        std::printf("      %-30s %9.0f bytes (%.1f KiB)%s; %d of %d files hold exactly the zone's pixels\n",
+                    ToolNames[tool], size.median, size.median / 1024.0, size.min == size.max ? "" : ", sizes vary",
+                    f.matching[tool], f.decoded[tool]);
+    }
+    const double orbalise = bench::Summarize(f.bytes[Orbalise]).median;
+    for (const Tool tool : {Scrot, Maim})
+        std::printf("    %-52s %.3f (Orbalise's %.1f%% smaller)\n",
+                    ("Orbalise's file / " + std::string(ToolNames[tool]) + "'s").c_str(),
+                    orbalise / bench::Summarize(f.bytes[tool]).median,
+                    100.0 * (1.0 - orbalise / bench::Summarize(f.bytes[tool]).median));
+}
+
+// Runs on a thread of its own while the main loop runs the program.
+void Drive(TForm1& form, const Setup& setup, const HandlerTimes& handler) {
+    bench::XPerson person;
+    bool ready = false;
+    for (int tries = 0; !ready; ++tries) {
+        if (tries == 200) throw std::runtime_error("the program did not get its shortcut");
+        bench::RunWhenIdle([&] { ready = form.SnapshotShortcut.Registered(); });
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The program's window beside the zone, the pointer below it: neither in a snapshot.
+    bench::RunWhenIdle([&] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window; window = window->next)
+            if (const char* title = gtk_window_get_title(GTK_WINDOW(window->data)); title && title == std::string("Orbalise"))
+                gtk_window_move(GTK_WINDOW(window->data), static_cast<int>(setup.width) + 20, 20);
+        g_list_free(windows);
+    });
+    const bench::ScreenSize screen = bench::ScreenSizeOfDisplay();
+    person.MovePointer(static_cast<int>(setup.width) + 20, static_cast<int>(screen.height) - 10);
+    // What the window uncovered is drawn again by the time the server has answered
+    // and the main loop is idle.
+    bench::RunWhenIdle([] { gdk_display_sync(gdk_display_get_default()); });
+    bench::RunWhenIdle([] { gdk_display_sync(gdk_display_get_default()); });
+    bench::RgbPixels zone;
+    bench::RunWhenIdle([&] { zone = bench::ScreenPixels(setup.width, setup.height); });
+
+    const std::string folder = fs::absolute(setup.folder).string();
+    const std::string w = std::to_string(setup.width), h = std::to_string(setup.height);
+    const std::string zoneName = "zone " + w + "x" + h;
+    std::printf("%s at the top left of a %ux%u screen (24-bit) showing %s; files in %s\n", zoneName.c_str(),
+                screen.width, screen.height, bench::Describe(setup.content).c_str(), setup.folder.c_str());
+    std::fflush(stdout);
+    bench::FolderWatch watch(folder);
+    bench::Stability stability;
+    for (int pass = 1; pass <= setup.passes; ++pass) {
+        PassFigures figures;
+        const std::size_t handlerFrom = handler.Count();
+        int number = 0;
+        const auto tool = [&](Tool which, std::vector<std::string> command, const std::string& name) {
+            command.push_back(folder + "/" + name);
+            const bench::ToolRun run = bench::RunScreenshotTool(command, watch, name);
+            figures.fileMs[which].push_back(run.fileMs);
+            figures.exitMs[which].push_back(run.exitMs);
+            figures.cpuMs[which].push_back(run.cpuMs);
+        };
+        const std::vector<bench::Contender> contenders{  // in the order of Tool
+            {[&] { tool(Scrot, {"scrot", "-a", "0,0," + w + "," + h}, "scrot-" + std::to_string(++number) + ".png"); },
+             [&] { Check(folder + "/scrot-" + std::to_string(number) + ".png", zone, figures, Scrot); }},
+            {[&] { tool(Maim, {"maim", "-g", w + "x" + h + "+0+0"}, "maim-" + std::to_string(++number) + ".png"); },
+             [&] { Check(folder + "/maim-" + std::to_string(number) + ".png", zone, figures, Maim); }},
+            {[&] {
+                 figures.keyMs.push_back(bench::WallMs());
+                 person.PressSnapshotKeys();
+                 watch.WaitForFinished("Capture");
+             },
+             [&] {
+                 person.ReleaseSnapshotKeys();
+                 bench::RunWhenIdle([] {});  // the program is done with the keys and its redraws
+                 Check(OnlyCapture(folder), zone, figures, Orbalise);
+             }},
+        };
+        const std::vector<bench::Samples> samples = bench::Interleave(contenders, setup.plan);
+        std::printf("\nPass %d of %d: scrot, maim and Orbalise in turn\n", pass, setup.passes);
+        PrintPass(figures, samples, handler, handlerFrom, zoneName, stability);
+        std::fflush(stdout);
+    }
+    stability.Print("Stability: each pass's median");
+}
+
+int Run(const Setup& setup) {
+    ui::Application Application;
+    TForm1& form = Application.CreateForm<TForm1>();
+    form.CheckBox1.SetChecked(false);
+    fs::create_directories(setup.folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(setup.folder))
+        if (entry.path().extension() == ".png") fs::remove(entry.path());
+    form.Capture.CaptureFolder = ui::WideFromUtf8(fs::absolute(setup.folder).string());
+    form.Capture.CaptureRect = {0, 0, static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height)};
+
+    const bench::ScreenSize screen = bench::ScreenSizeOfDisplay();
+    if (screen.width < setup.width + 480 || screen.height < setup.height || screen.height < 480) {
+        std::fprintf(stderr, "the screen (%ux%u) needs room for the zone and, to its right, the program's window\n",
+                     screen.width, screen.height);
+        return 2;
+    }
+    const bench::ShownContent content(setup.content, setup.width);
+
+    HandlerTimes handler;
+    form.SnapshotShortcut.OnPress = [&handler, snapshot = form.SnapshotShortcut.OnPress] {
+        const double start = bench::WallMs(), cpuStart = bench::ThreadCpuMs();
+        snapshot();
+        handler.Add(start, bench::WallMs() - start, bench::ThreadCpuMs() - cpuStart);
+    };
+    std::exception_ptr failure;
+    std::thread driver([&] {
+        try {
+            Drive(form, setup, handler);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bench::RunWhenIdle([&] { form.Close(); });
+    });
+    Application.Run();
+    driver.join();
+    if (failure) std::rethrow_exception(failure);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto number = [&](int at, int otherwise) { return argc > at ? std::atoi(argv[at]) : otherwise; };
+    const std::string content = argc > 4 ? argv[4] : "";
+    const Setup setup{argc > 1 ? argv[1] : "", static_cast<std::uint32_t>(number(2, 0)),
+                      static_cast<std::uint32_t>(number(3, 0)),
+                      content == "windows" ? bench::ScreenContent::Windows : bench::ScreenContent::Picture,
+                      bench::Plan{number(5, 15), argc > 6 ? std::atof(argv[6]) : 10.0}, number(7, 3)};
+    if (argc < 5 || argc > 8 || setup.width == 0 || setup.height == 0 || (content != "picture" && content != "windows") ||
+        setup.plan.rounds < 1 || setup.passes < 1) {
+        std::fprintf(stderr,
+                     "usage: side_by_side_benchmark FOLDER WIDTH HEIGHT picture|windows [ROUNDS [SECONDS [PASSES]]]\n");
+        return 2;
+    }
+    try {
+        return Run(setup);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "side_by_side_benchmark: %s\n", error.what());
+        return 1;
+    }
+}
