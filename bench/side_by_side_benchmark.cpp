@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +38,7 @@
 #include "report.h"
 #include "screen_content.h"
 #include "screenshot_tool.h"
+#include "snapshot_timer.h"
 #include "statistics.h"
 #include "ui/application.h"
 #include "ui/utf8.h"
@@ -57,33 +57,6 @@ struct Setup {
     bench::ScreenContent content;
     bench::Plan plan;
     int passes;
-};
-
-// What the program's own snapshot handler took, as the key grab ran it.
-class HandlerTimes {
-public:
-    void Add(double startMs, double ms, double cpuMs) {
-        const std::lock_guard lock(mutex_);
-        starts_.push_back(startMs);
-        durations_.push_back(ms);
-        cpu_.push_back(cpuMs);
-    }
-    // Those recorded since `from` (an earlier Count()).
-    std::vector<double> Starts(std::size_t from) const { return Since(starts_, from); }
-    std::vector<double> Durations(std::size_t from) const { return Since(durations_, from); }
-    std::vector<double> CpuTimes(std::size_t from) const { return Since(cpu_, from); }
-    std::size_t Count() const {
-        const std::lock_guard lock(mutex_);
-        return starts_.size();
-    }
-
-private:
-    std::vector<double> Since(const std::vector<double>& values, std::size_t from) const {
-        const std::lock_guard lock(mutex_);
-        return {values.begin() + static_cast<std::ptrdiff_t>(from), values.end()};
-    }
-    mutable std::mutex mutex_;
-    std::vector<double> starts_, durations_, cpu_;
 };
 
 // One pass's figures of each tool, round by round (warm-up rounds first where a
@@ -112,13 +85,18 @@ fs::path OnlyCapture(const fs::path& folder) {
     throw std::runtime_error("no Capture file in " + folder.string());
 }
 
-void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples, const HandlerTimes& handler,
-               std::size_t handlerFrom, const std::string& zone, bench::Stability& stability) {
+// `handler`: the snapshot handler's runs in this pass, warm-up rounds first.
+void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
+               const std::vector<bench::HandlerRun>& handler, const std::string& zone, bench::Stability& stability) {
     const std::vector<double> fileMs[ToolCount] = {Timed(f.fileMs[Scrot]), Timed(f.fileMs[Maim]),
                                                    samples[Orbalise].wallMs};
-    const std::vector<double> handlerStarts = Timed(handler.Starts(handlerFrom));
-    const std::vector<double> handlerMs = Timed(handler.Durations(handlerFrom));
-    const std::vector<double> keyToHandler = bench::Differences(handlerStarts, Timed(f.keyMs));
+    std::vector<double> handlerStarts, handlerMs, handlerCpuMs;
+    for (const bench::HandlerRun& run : handler) {
+        handlerStarts.push_back(run.startMs);
+        handlerMs.push_back(run.wallMs);
+        handlerCpuMs.push_back(run.cpuMs);
+    }
+    const std::vector<double> keyToHandler = bench::Differences(Timed(handlerStarts), Timed(f.keyMs));
 
     std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
                 zone.c_str(), fileMs[Scrot].size());
@@ -131,8 +109,8 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
         row(std::string(ToolNames[tool]) + ": the process's CPU time", Timed(f.cpuMs[tool]), 1, " ms");
     }
     row("Orbalise: key press to finished file", fileMs[Orbalise], 1, " ms");
-    row("Orbalise: in the program, the snapshot (Button3Click)", handlerMs, 1, " ms");
-    row("Orbalise: the snapshot's thread CPU time", Timed(handler.CpuTimes(handlerFrom)), 1, " ms");
+    row("Orbalise: in the program, the snapshot (Button3Click)", Timed(handlerMs), 1, " ms");
+    row("Orbalise: the snapshot's thread CPU time", Timed(handlerCpuMs), 1, " ms");
     row("Orbalise: key press to the snapshot's start", keyToHandler, 2, " ms");
     const auto ratio = [&](const std::string& name, const std::vector<double>& a, const std::vector<double>& b) {
         const bench::Spread spread = bench::Summarize(bench::Ratios(a, b));
@@ -158,7 +136,7 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
 }
 
 // Runs on a thread of its own while the main loop runs the program.
-void Drive(TForm1& form, const Setup& setup, const HandlerTimes& handler) {
+void Drive(TForm1& form, const Setup& setup, const bench::HandlerTimer& handler) {
     bench::XPerson person;
     bool ready = false;
     for (int tries = 0; !ready; ++tries) {
@@ -193,7 +171,7 @@ void Drive(TForm1& form, const Setup& setup, const HandlerTimes& handler) {
     bench::Stability stability;
     for (int pass = 1; pass <= setup.passes; ++pass) {
         PassFigures figures;
-        const std::size_t handlerFrom = handler.Count();
+        const std::size_t handlerFrom = handler.Runs().size();
         int number = 0;
         const auto tool = [&](Tool which, std::vector<std::string> command, const std::string& name) {
             command.push_back(folder + "/" + name);
@@ -220,7 +198,9 @@ void Drive(TForm1& form, const Setup& setup, const HandlerTimes& handler) {
         };
         const std::vector<bench::Samples> samples = bench::Interleave(contenders, setup.plan);
         std::printf("\nPass %d of %d: scrot, maim and Orbalise in turn\n", pass, setup.passes);
-        PrintPass(figures, samples, handler, handlerFrom, zoneName, stability);
+        const std::vector<bench::HandlerRun> runs = handler.Runs();
+        PrintPass(figures, samples, {runs.begin() + static_cast<std::ptrdiff_t>(handlerFrom), runs.end()}, zoneName,
+                  stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");
@@ -244,12 +224,8 @@ int Run(const Setup& setup) {
     }
     const bench::ShownContent content(setup.content, setup.width);
 
-    HandlerTimes handler;
-    form.SnapshotShortcut.OnPress = [&handler, snapshot = form.SnapshotShortcut.OnPress] {
-        const double start = bench::WallMs(), cpuStart = bench::ThreadCpuMs();
-        snapshot();
-        handler.Add(start, bench::WallMs() - start, bench::ThreadCpuMs() - cpuStart);
-    };
+    bench::HandlerTimer handler;
+    form.SnapshotShortcut.OnPress = handler.Timing(form.SnapshotShortcut.OnPress);
     std::exception_ptr failure;
     std::thread driver([&] {
         try {

@@ -30,12 +30,16 @@ scripts/install-deps.sh
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
   side_by_side_benchmark -j"$(nproc)"
-# The general screenshot tools that the native program is compared with: for this
-# benchmark alone, never a dependency of the build or of the tests.
-for tool in scrot maim; do
-  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'install ok installed' ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends scrot maim >/dev/null; }
+# For these benchmarks alone, never a dependency of the build or of the tests: the
+# general screenshot tools that the native program is compared with, and strace.
+missing=()
+for p in scrot maim strace; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
 echo
 echo "=== The PNG writer against zlib alone and libpng ==="
@@ -91,12 +95,13 @@ for content in picture windows; do
 done
 
 # Where a whole snapshot's time goes. Instructions: only inside TForm1::Button3Click,
-# split into the PNG writer and the rest. System calls: their count and their time on
-# the wall clock, the waits on the X server (its answers come through recvmsg/poll)
-# and on the disk (fsync) included. Neither sees the page faults, which the table
-# above counts.
+# split into the PNG writer and the rest. System calls of the program's thread: their
+# count and their time on the wall clock, the waits on the X server (its answers come
+# through poll and recvmsg) and on the disk (fsync) included, and shmdt, which hands
+# back the fresh bitmap's pages. Neither sees the page faults, which the tables above
+# count.
 echo
-echo "Where the time of 20 whole snapshots goes, zone 1920x1080, real GTK windows"
+echo "Where the time of whole snapshots goes, zone 1920x1080, real GTK windows"
 profile=$(mktemp)
 on_display 1920x1080 valgrind --tool=callgrind --callgrind-out-file="$profile" \
   --toggle-collect='TForm1::Button3Click(ui::Control&)' "$native/native_snapshot_benchmark" "$files" windows \
@@ -106,13 +111,13 @@ callgrind_annotate --inclusive=yes "$profile" | tr -d , | awk '
   /[: ]png::WritePng\(/ { writer = $1 }
   /[: ]deflate[ (]/ && !deflate { deflate = $1 }
   /XShmGetImage/ { copy = $1 }
-  END { printf "  instructions: whole %.0f M; PNG writer %.0f M (%.1f%%), of which deflate %.0f M; the screen copy'"'"'s client side %.2f M; the rest %.1f M (%.1f%%)\n",
+  END { printf "  instructions of 20 snapshots: whole %.0f M; PNG writer %.0f M (%.1f%%), of which deflate %.0f M; the screen copy'"'"'s client side %.2f M; the rest %.1f M (%.1f%%)\n",
                whole / 1e6, writer / 1e6, 100 * writer / whole, deflate / 1e6, copy / 1e6, (whole - writer) / 1e6, 100 * (whole - writer) / whole }'
 rm -f "$profile"
-on_display 1920x1080 strace -f -c -w -o "$profile" "$native/native_snapshot_benchmark" "$files" windows \
-  --only-snapshots 20 >/dev/null 2>&1
-echo "  system calls of the whole run (start-up and painting the screen included), by wall-clock time:"
-head -n 14 "$profile" | sed 's/^/    /'
+on_display 1920x1080 strace -c -w -o "$profile" "$native/native_snapshot_benchmark" "$files" windows \
+  --only-snapshots 50 >/dev/null 2>&1
+echo "  system calls of 50 snapshots (and of the start-up: getpid, mmap, openat…), by wall-clock time:"
+head -n 16 "$profile" | sed 's/^/    /'
 rm -f "$profile"
 
 echo
