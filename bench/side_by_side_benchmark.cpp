@@ -21,6 +21,7 @@
 //       rounds and more until SECONDS have passed, PASSES times; defaults 15, 10 s, 3
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -128,11 +129,12 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
                     f.matching[tool], f.decoded[tool]);
     }
     const double orbalise = bench::Summarize(f.bytes[Orbalise]).median;
-    for (const Tool tool : {Scrot, Maim})
-        std::printf("    %-52s %.3f (Orbalise's %.1f%% smaller)\n",
-                    ("Orbalise's file / " + std::string(ToolNames[tool]) + "'s").c_str(),
-                    orbalise / bench::Summarize(f.bytes[tool]).median,
-                    100.0 * (1.0 - orbalise / bench::Summarize(f.bytes[tool]).median));
+    for (const Tool tool : {Scrot, Maim}) {
+        const double ratio = orbalise / bench::Summarize(f.bytes[tool]).median;
+        std::printf("    %-52s %.3f (Orbalise's %.1f%% %s)\n",
+                    ("Orbalise's file / " + std::string(ToolNames[tool]) + "'s").c_str(), ratio,
+                    100.0 * std::abs(1.0 - ratio), ratio <= 1.0 ? "smaller" : "larger");
+    }
 }
 
 // Runs on a thread of its own while the main loop runs the program.

@@ -106,13 +106,15 @@ profile=$(mktemp)
 on_display 1920x1080 valgrind --tool=callgrind --callgrind-out-file="$profile" \
   --toggle-collect='TForm1::Button3Click(ui::Control&)' "$native/native_snapshot_benchmark" "$files" windows \
   --only-snapshots 20 >/dev/null 2>&1
-callgrind_annotate --inclusive=yes "$profile" | tr -d , | awk '
+callgrind_annotate --inclusive=yes --threshold=100 "$profile" | tr -d , | awk '
   /TForm1::Button3Click\(/ { whole = $1 }
   /[: ]png::WritePng\(/ { writer = $1 }
   /[: ]deflate[ (]/ && !deflate { deflate = $1 }
-  /XShmGetImage/ { copy = $1 }
-  END { printf "  instructions of 20 snapshots: whole %.0f M; PNG writer %.0f M (%.1f%%), of which deflate %.0f M; the screen copy'"'"'s client side %.2f M; the rest %.1f M (%.1f%%)\n",
-               whole / 1e6, writer / 1e6, 100 * writer / whole, deflate / 1e6, copy / 1e6, (whole - writer) / 1e6, 100 * (whole - writer) / whole }'
+  /ui::platform::CopyScreenArea\(/ { copy = $1 }
+  /ui::platform::AllocateBitmapMemory\(/ { bitmap = $1 }
+  END { printf "  instructions of 20 snapshots: whole %.0f M; PNG writer %.0f M (%.1f%%), of which deflate %.0f M; making the bitmap %.2f M and the screen copy %.2f M in the program; the rest %.2f M (%.2f%%)\n",
+               whole / 1e6, writer / 1e6, 100 * writer / whole, deflate / 1e6, bitmap / 1e6, copy / 1e6,
+               (whole - writer) / 1e6, 100 * (whole - writer) / whole }'
 rm -f "$profile"
 on_display 1920x1080 strace -c -w -o "$profile" "$native/native_snapshot_benchmark" "$files" windows \
   --only-snapshots 50 >/dev/null 2>&1
