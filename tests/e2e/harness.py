@@ -14,6 +14,7 @@ import time
 import unittest
 from pathlib import Path
 
+import shared_path  # noqa: F401
 import wine
 
 BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live

@@ -54,22 +54,22 @@ class ShortcutTest(ShortcutTestCase):
         self.assertEqual(self.hint_of(self.desktop.child(self.current_main(), "Prendre un cliché")), HINT)
 
     def test_from_another_program_it_writes_the_next_file_and_leaves_the_focus_there(self):
-        folder = self.folder("raccourci")
-        self.choose_folder("orbalise-e2e", "raccourci")
+        folder = self.new_folder("raccourci")
+        self.choose_folder(folder)
         zone = (20, 30, 180, 120)
         self.select_zone(*zone)
         notepad = self.start_notepad()
         self.assertFalse(any(overlaps(zone, w["rect"]) for w in self.desktop.windows()), "a window covers the zone")
         self.desktop.keys(SHORTCUT)
         self.assert_snapshot(folder / "Capture1.png", zone)
-        self.wait_label5("Cliché n°1")
+        self.wait_label("Cliché n°", "Cliché n°1")
         self.desktop.keys(SHORTCUT)
         self.assert_snapshot(folder / "Capture2.png", zone)
         self.assertEqual(self.foreground()["hwnd"], notepad["hwnd"])
 
     def test_holding_the_keys_takes_one_snapshot(self):
-        folder = self.folder("maintenu")
-        self.choose_folder("orbalise-e2e", "maintenu")
+        folder = self.new_folder("maintenu")
+        self.choose_folder(folder)
         self.select_zone(10, 10, 60, 40)
         self.start_notepad()
         self.desktop.xdotool("keydown", SHORTCUT)
