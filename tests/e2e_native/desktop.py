@@ -312,6 +312,35 @@ class Desktop:
         origin = w.translate_coords(self.x.screen().root, 0, 0)
         return -origin.x, -origin.y, g.width, g.height
 
+    def program_windows(self):
+        """The program's top-level windows that are on the screen, by their class."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^orbalise$"],
+                             env=self.base_env(), capture_output=True, text=True, timeout=30)
+        return [int(w) for w in out.stdout.split()]
+
+    def frame_of(self, window):
+        """The window manager's frame around a window: its ancestor that is a child of
+        the root window (the window itself where no window manager runs)."""
+        w = self.x.create_resource_object("window", window)
+        root = self.x.screen().root
+        while True:
+            parent = w.query_tree().parent
+            if parent.id == root.id:
+                return w.id
+            w = parent
+
+    def move_by_title_bar(self, window, to):
+        """Drags the window's title bar with the mouse, as a person moves a window, so
+        that the client area's top left corner lands at `to`."""
+        x, y, width, _ = self.geometry(window)
+        _, frame_top, _, _ = self.geometry(self.frame_of(window))
+        grip = (x + width // 2, (frame_top + y) // 2)
+        self.xdotool("mousemove", "--sync", *grip, "mousedown", 1)
+        self.xdotool("mousemove", "--sync", grip[0] + 40, grip[1] + 40)
+        self.xdotool("mousemove", "--sync", to[0] + width // 2, to[1] - (y - grip[1]))
+        self.xdotool("mouseup", 1)
+        wait_for(lambda: self.geometry(window)[:2] == tuple(to), 10, 0.05, "the window to move")
+
     def screen_pixels(self, left, top, width, height):
         """Rows of (r, g, b) of the root window, as the X server has them."""
         image = self.x.screen().root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
