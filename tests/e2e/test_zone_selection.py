@@ -26,7 +26,7 @@ class ZoneSelection:
     def drag(self, start, end, button=1, via=None):
         # A move to where the pointer already is would make xdotool wait for motion in vain.
         d = self.desktop
-        d.xdotool("mousemove", "--sync", *start)
+        d.move_to(*start)
         d.xdotool("mousedown", button)
         here = tuple(start)
         for point in [*(via or [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)]), tuple(end)]:

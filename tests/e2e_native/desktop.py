@@ -412,8 +412,16 @@ class Desktop:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.base_env(), check=True, timeout=30)
 
+    def pointer(self):
+        p = self.x.screen().root.query_pointer()
+        return p.root_x, p.root_y
+
     def click_at(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+        # A move to where the pointer already is would make xdotool wait for motion in vain.
+        if self.pointer() == (x, y):
+            self.xdotool("click", 1)
+        else:
+            self.xdotool("mousemove", "--sync", x, y, "click", 1)
 
     def click(self, node):
         """At the middle of an accessible object, whose extents are in GTK's logical pixels."""
@@ -423,7 +431,10 @@ class Desktop:
     def drag(self, start, end, button=1):
         """Presses at start, moves through the middle to end and lets go there. A move
         to where the pointer already is would make xdotool wait for motion in vain."""
-        self.xdotool("mousemove", "--sync", *start, "mousedown", button)
+        if self.pointer() == tuple(start):
+            self.xdotool("mousedown", button)
+        else:
+            self.xdotool("mousemove", "--sync", *start, "mousedown", button)
         here = tuple(start)
         for point in [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), tuple(end)]:
             if point != here:
