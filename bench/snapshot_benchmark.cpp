@@ -1,39 +1,38 @@
-// One snapshot end to end (screen copy, PNG, file) against the PNG writer alone and
-// zlib alone on the same pixels, with the memory it takes; then a long run of small
-// snapshots to see that GDI objects and memory come back to where they started.
+// One snapshot end to end (screen copy, PNG, flushed file, rename) against its parts:
+// the screen copy alone and the PNG writer alone on the same pixels; and the snapshot
+// file written with and without the flush. All take turns, round after round, on the
+// wall clock: the screen copy is the X server's work and the flush is the disk's,
+// neither of which the thread's CPU time would see (and under Wine that time only
+// advances in 10 ms ticks). Then a long run of small snapshots, to see that GDI
+// objects and memory come back to where they started.
 // A Windows program: run it on a screen at least as large as the zone.
 //
-//   snapshot_benchmark WIDTH HEIGHT REPETITIONS   one zone size (a fresh process each,
-//                                                  so that the peak memory is its own)
-//   snapshot_benchmark --leaks COUNT               COUNT snapshots of a 200 × 100 zone
+//   snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]]
+//       one zone size (a fresh process each, so that the peak memory is its own); at
+//       least ROUNDS rounds and more until SECONDS have passed, PASSES times;
+//       defaults 15 rounds, 10 s, 3 passes
+//   snapshot_benchmark --leaks COUNT                    COUNT snapshots of a 200 x 100 zone
 #include <windows.h>
 #include <psapi.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_form.h"
+#include "durability.h"
 #include "images.h"
-#include "zlib_floor.h"
+#include "interleave.h"
+#include "report.h"
 #include "snapshot/png_writer.h"
+#include "statistics.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
 #include "ui/screen.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 PROCESS_MEMORY_COUNTERS_EX Memory() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -79,36 +78,69 @@ void RemoveCaptures(const std::wstring& folder) {
     FindClose(search);
 }
 
-int Zone(TForm1& form, int width, int height, int repetitions) {
-    PaintScreen(width, height);
-    std::wstring& CaptureFolder = form.Capture.CaptureFolder;
-    ui::TRect& CaptureRect = form.Capture.CaptureRect;
-    std::int32_t& CaptureCount = form.Capture.CaptureCount;
-    CaptureFolder = BenchFolder();
-    CaptureRect = {0, 0, width, height};
-    RemoveCaptures(CaptureFolder);
-
+// The peak memory of whole snapshots, first thing in the process.
+void PrintPeakMemory(TForm1& form, int width, int height) {
     const PROCESS_MEMORY_COUNTERS_EX idle = Memory();
-    std::vector<double> whole, copy, writer, floor;
-    for (int i = 0; i < repetitions; ++i) {
-        CaptureCount = 0;
-        const auto start = Clock::now();
+    for (int i = 0; i < 2; ++i) {
+        form.Capture.CaptureCount = 0;
         form.Button3Click(form.Button3);
-        whole.push_back(Milliseconds(Clock::now() - start));
-        RemoveCaptures(CaptureFolder);
+        RemoveCaptures(form.Capture.CaptureFolder);
     }
     const PROCESS_MEMORY_COUNTERS_EX peak = Memory();
+    const double bitmapBytes = 4.0 * width * height;
+    // Private bytes miss the bitmap on some systems (Wine counts it as a mapping), the
+    // working set does not: both are shown.
+    const double privatePeak = static_cast<double>(peak.PeakPagefileUsage - idle.PagefileUsage);
+    const double workingPeak = static_cast<double>(peak.PeakWorkingSetSize - idle.WorkingSetSize);
+    std::printf("  peak above idle: private %.1f MiB, working set %.1f MiB = %.3f x the zone's bitmap (%.1f MiB)\n",
+                privatePeak / 1048576.0, workingPeak / 1048576.0, workingPeak / bitmapBytes, bitmapBytes / 1048576.0);
+}
 
-    // The writer and zlib on the very pixels the snapshot read.
+void PrintParts(const std::vector<bench::Samples>& samples, const std::string& zone, bench::Stability& stability) {
+    const auto& whole = samples[0].wallMs;
+    const auto& copy = samples[1].wallMs;
+    const auto& writer = samples[2].wallMs;
+    std::vector<double> rest;
+    for (std::size_t i = 0; i < whole.size(); ++i) rest.push_back(whole[i] - copy[i] - writer[i]);
+    const bench::Spread toWriter = bench::Summarize(bench::Ratios(whole, writer));
+    const bench::Spread toCopy = bench::Summarize(bench::Ratios(whole, copy));
+    const auto row = [](const char* name, const std::vector<double>& values, int decimals, const char* unit) {
+        std::printf("    %-42s %s%s\n", name, bench::SpreadText(bench::Summarize(values), decimals).c_str(), unit);
+    };
+    std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
+                zone.c_str(), whole.size());
+    row("whole snapshot", whole, 1, " ms");
+    row("screen copy alone", copy, 1, " ms");
+    row("PNG writer alone (to memory)", writer, 1, " ms");
+    row("the rest: whole - copy - writer", rest, 1, " ms");
+    std::printf("    %-42s %s\n", "whole / writer alone", bench::SpreadText(toWriter, 3).c_str());
+    std::printf("    %-42s %s\n", "whole / screen copy", bench::SpreadText(toCopy, 3).c_str());
+    std::printf("    %-42s whole %.0f, copy %.0f, writer %.0f ms\n", "thread CPU medians (in Wine's 10 ms ticks)",
+                bench::Summarize(samples[0].cpuMs).median, bench::Summarize(samples[1].cpuMs).median,
+                bench::Summarize(samples[2].cpuMs).median);
+    stability.Add(zone + "  whole / writer alone", toWriter.median);
+    stability.Add(zone + "  whole / screen copy", toCopy.median);
+}
+
+int Zone(TForm1& form, int width, int height, bench::Plan plan, int passes) {
+    PaintScreen(width, height);
+    const std::wstring folder = BenchFolder();
+    form.Capture.CaptureFolder = folder;
+    form.Capture.CaptureRect = {0, 0, width, height};
+    RemoveCaptures(folder);
+    const std::string zone = "zone " + std::to_string(width) + "x" + std::to_string(height);
+    std::printf("%s, desktop-like picture on the screen\n", zone.c_str());
+    PrintPeakMemory(form, width, height);
+
+    // The parts work on the very pixels the snapshot reads.
     ui::TBitmap bitmap;
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
+    const auto copyScreen = [&] {
         const auto screen = ui::GetDC();
         ui::BitBlt(bitmap, 0, 0, width, height, *screen, 0, 0, ui::RasterOp::SrcCopy);
-        copy.push_back(Milliseconds(Clock::now() - start));
-    }
+    };
+    copyScreen();
     const ui::BitmapBits layout = bitmap.Bits();
     png::Image bits;
     bits.Width = layout.Width;
@@ -116,33 +148,40 @@ int Zone(TForm1& form, int width, int height, int repetitions) {
     bits.BitsPerPixel = layout.BitsPerPixel;
     bits.TopRow = layout.TopRow;
     bits.Stride = layout.Stride;
-    std::size_t fileBytes = 0;
-    for (int i = 0; i < repetitions; ++i) {
-        CountingSink sink;
-        const auto start = Clock::now();
-        png::WritePng(bits, sink);
-        writer.push_back(Milliseconds(Clock::now() - start));
-        fileBytes = sink.bytes;
-    }
-    const std::vector<std::uint8_t> rows = bench::SubFilteredRows(bits.TopRow, bits.Stride, bits.Width, bits.Height);
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        bench::DeflateLikeTheWriter(rows);
-        floor.push_back(Milliseconds(Clock::now() - start));
-    }
+    CountingSink file;
+    png::WritePng(bits, file);
+    std::printf("  PNG file %.0f KiB\n", file.bytes / 1024.0);
 
-    const double bitmapBytes = static_cast<double>(bits.Stride) * height;
-    std::printf("zone %dx%d, %d repetitions, file %.0f KiB\n", width, height, repetitions, fileBytes / 1024.0);
-    std::printf("  whole snapshot  %8.2f ms (median)\n", Median(whole));
-    std::printf("  screen copy     %8.2f ms\n", Median(copy));
-    std::printf("  writer alone    %8.2f ms   snapshot/writer %.3f\n", Median(writer), Median(whole) / Median(writer));
-    std::printf("  zlib floor      %8.2f ms   snapshot/floor  %.3f\n", Median(floor), Median(whole) / Median(floor));
-    // Private bytes miss the bitmap on some systems (Wine counts it as a mapping), the
-    // working set does not: both are shown.
-    const double privatePeak = static_cast<double>(peak.PeakPagefileUsage - idle.PagefileUsage);
-    const double workingPeak = static_cast<double>(peak.PeakWorkingSetSize - idle.WorkingSetSize);
-    std::printf("  peak above idle: private %.1f MiB, working set %.1f MiB = %.3f x the zone's bitmap (%.1f MiB)\n",
-                privatePeak / 1048576.0, workingPeak / 1048576.0, workingPeak / bitmapBytes, bitmapBytes / 1048576.0);
+    bench::Stability stability;
+    for (int pass = 1; pass <= passes; ++pass) {
+        bench::DurabilityRounds durability;
+        // In this order: the whole snapshot, the screen copy, the writer alone, then the
+        // file flushed and not flushed.
+        std::vector<bench::Contender> contenders{
+            {[&] {
+                 form.Capture.CaptureCount = 0;
+                 form.Button3Click(form.Button3);
+             },
+             [&] { RemoveCaptures(folder); }},
+            {copyScreen},
+            {[&] {
+                 CountingSink sink;
+                 png::WritePng(bits, sink);
+             }},
+        };
+        for (bench::Contender& contender : bench::FlushContenders(bits, std::filesystem::path(folder), durability))
+            contenders.push_back(std::move(contender));
+        const std::vector<bench::Samples> samples = bench::Interleave(contenders, plan);
+
+        std::printf("\nPass %d of %d: the five in turn\n", pass, passes);
+        PrintParts(samples, zone, stability);
+        durability.flushedMs = samples[3].wallMs;
+        durability.unflushedMs = samples[4].wallMs;
+        durability.wholeMs = samples[0].wallMs;
+        bench::PrintDurability(zone, "whole snapshot", durability, stability);
+        std::fflush(stdout);
+    }
+    stability.Print("Stability: each pass's median");
     return 0;
 }
 
@@ -172,7 +211,11 @@ int main(int argc, char** argv) {
     ui::Application Application;
     TForm1& form = Application.CreateForm<TForm1>();
     if (argc == 3 && std::string(argv[1]) == "--leaks") return Leaks(form, std::atoi(argv[2]));
-    if (argc == 4) return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT REPETITIONS | --leaks COUNT\n");
+    if (argc >= 3 && argc <= 6) {
+        const bench::Plan plan{argc > 3 ? std::atoi(argv[3]) : 15, argc > 4 ? std::atof(argv[4]) : 10.0};
+        const int passes = argc > 5 ? std::atoi(argv[5]) : 3;
+        if (plan.rounds > 0 && passes > 0) return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), plan, passes);
+    }
+    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]] | --leaks COUNT\n");
     return 2;
 }

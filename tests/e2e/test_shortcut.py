@@ -1,5 +1,7 @@
 """The snapshot shortcut (Ctrl+Alt+Shift+C) on the real program under Wine, pressed
 while another program (Wine's Notepad) has the focus."""
+import os
+import signal
 import time
 import unittest
 
@@ -98,6 +100,18 @@ class ShortcutTest(ShortcutTestCase):
         self.desktop.click(button)
         box, text = wait_for(lambda: self.message_box(REFUSAL), 20, 0.3, "the refusal of the second instance")
         self.assertEqual(box["pid"], second["pid"])
+
+    def test_the_shortcut_is_free_again_however_the_program_ended(self):
+        for end in ("closed", "killed"):
+            with self.subTest(end=end):
+                if end == "closed":
+                    self.desktop.keys("alt+F4")  # the main window has the focus
+                else:
+                    os.killpg(self.desktop.program.pid, signal.SIGKILL)
+                self.desktop.program.wait(timeout=30)
+                self.desktop.wait_gone("Orbalise", "OrbaliseForm")
+                self.desktop.start()
+                self.assertEqual(self.hint_of(self.desktop.child(self.current_main(), "Prendre un cliché")), HINT)
 
 
 if __name__ == "__main__":
