@@ -21,6 +21,12 @@ The driver is the test case itself; it provides:
     close_program()                 closes the main window with Alt+F4, waits for the end
     mount_tmpfs(name, options) -> Path      a new folder that is a tmpfs (as root)
     SOUND_COPY                      a regular expression for the sound's temporary copies
+    keys(*names)                    key presses, as xdotool names them
+    keys_down(names), keys_up(names)   a combination held, then let go
+    focus_another_program(away_from)   another program's window, outside that zone, takes
+                                    the keyboard focus as a person gives it
+    another_program_has_the_focus() -> bool
+    box_in_front() -> bool          a box of the program's is above the other program
 
 and setUp() has put the known picture (picture.py) on the whole screen."""
 import os
@@ -293,3 +299,41 @@ class ZoneScenarios(Waiting):
         self.assertTrue(self.overlay_is_up(), "Escape closed the overlay")
         self.close_overlay()
         self.wait_label("Zone : ", NO_ZONE)
+
+
+class ShortcutScenarios(Waiting):
+    """Ctrl+Alt+Shift+C while another program has the focus."""
+
+    SHORTCUT = "ctrl+alt+shift+c"
+
+    def test_from_another_program_it_writes_the_next_file_and_leaves_the_focus_there(self):
+        folder = self.new_folder("raccourci")
+        self.choose_folder(folder)
+        zone = (20, 30, 180, 120)
+        self.select_zone(*zone)
+        self.focus_another_program(away_from=zone)
+        self.keys(self.SHORTCUT)
+        self.assert_snapshot(folder / "Capture1.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°1")
+        self.keys(self.SHORTCUT)
+        self.assert_snapshot(folder / "Capture2.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°2")
+        self.assertTrue(self.another_program_has_the_focus())
+
+    def test_holding_the_keys_takes_one_snapshot(self):
+        folder = self.new_folder("maintenu")
+        self.choose_folder(folder)
+        self.select_zone(10, 10, 60, 40)
+        self.focus_another_program(away_from=(10, 10, 60, 40))
+        self.keys_down(self.SHORTCUT)
+        time.sleep(2.0)  # well past the keyboard's repeat delay
+        self.keys_up(self.SHORTCUT)
+        self.wait_file(folder / "Capture1.png")
+        time.sleep(1.0)
+        self.assertEqual(self.files_in(folder), ["Capture1.png"])
+
+    def test_without_a_zone_the_refusal_comes_to_the_front(self):
+        self.focus_another_program()
+        self.keys(self.SHORTCUT)
+        self.wait_for(lambda: [text for _, text in self.message_boxes()] == [REFUSAL], 20, 0.2, "the refusal")
+        self.wait_for(self.box_in_front, 20, 0.2, "the refusal in front")
