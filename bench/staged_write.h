@@ -1,9 +1,9 @@
 #pragma once
-// A snapshot file written the way the program writes one (ui::StagedFile): a new file
-// under a temporary name in the folder, the PNG streamed into it chunk by chunk, put
-// on the disk, closed, then given its name without replacing any file. The program
-// always puts it on the disk; the benchmark also times the same steps without that
-// flush, to measure what it costs.
+// A snapshot file written the way the program writes one (ui::StagedFile), through the
+// platform's file hooks: a new file under a temporary name in the folder, the PNG
+// streamed into it chunk by chunk, put on the disk, closed, then given its name
+// without replacing any file. The program always puts it on the disk; the benchmark
+// also times the same steps without that flush, to measure what it costs.
 
 #include <filesystem>
 

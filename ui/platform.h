@@ -5,7 +5,7 @@
 // a platform (ui/win32, ui/gtk, ui/null) does the native work only. A platform
 // defines the opaque structs of ui/native.h and every function declared in
 // ui::platform below, and reports what the user does through ui::input. Only the
-// layer's own files include this header.
+// layer's own files include this header, and the benchmarks that time its hooks.
 
 #include <cstddef>
 #include <cstdint>

@@ -14,6 +14,7 @@ import time
 import unittest
 from pathlib import Path
 
+import shared_path  # noqa: F401
 import wine
 
 BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live
@@ -126,8 +127,20 @@ class Desktop:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=30)
 
+    def pointer(self):
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env, capture_output=True, text=True,
+                             check=True, timeout=30).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
+    def move_to(self, x, y):
+        """Moves the pointer there; a move to where it already is would make xdotool
+        wait for motion in vain."""
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click_at(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_to(x, y)
         self.xdotool("click", button)
 
     def click(self, control):

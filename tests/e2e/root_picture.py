@@ -2,17 +2,17 @@
 program's screen copy reads it wherever no window covers it."""
 import ctypes
 
+import shared_path  # noqa: F401
+import picture as shared_picture
+
 ZPIXMAP = 2
 RETAIN_PERMANENT = 1
 
 
 def picture(width, height):
-    """A deterministic picture without symmetry: gradients in every direction, and noise
-    in blue so that it does not compress to nothing. Returns rows of (r, g, b)."""
-    return [bytes(c for x in range(width)
-                  for c in ((x * 7 + y * 3) & 255, (y * 5 + (x >> 2)) & 255,
-                            ((x ^ y) * 3 + ((x * 73856093 ^ y * 19349663) >> 9)) & 255))
-            for y in range(height)]
+    """The test picture shared with the native suite (e2e_shared/picture.py): rows of
+    RGB bytes."""
+    return shared_picture.picture(width, height)
 
 
 def paint_root(display, rows):

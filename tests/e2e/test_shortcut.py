@@ -1,15 +1,16 @@
 """The snapshot shortcut (Ctrl+Alt+Shift+C) on the real program under Wine, pressed
-while another program (Wine's Notepad) has the focus."""
+while another program (Wine's Notepad) has the focus. The scenarios that the native
+program passes too are in e2e_shared/scenarios.py."""
 import os
 import signal
-import time
 import unittest
 
+import shared_path  # noqa: F401  (before the shared modules)
 import wine
 from harness import wait_for
-from test_snapshot import REFUSAL, SnapshotTestCase
+from scenarios import REFUSAL, ShortcutScenarios
+from test_snapshot import SnapshotTestCase
 
-SHORTCUT = "ctrl+alt+shift+c"
 HINT = "Raccourci : Ctrl+Alt+Maj+C"
 HINT_TAKEN = "Raccourci Ctrl+Alt+Maj+C indisponible : un autre programme l\u2019utilise"
 
@@ -40,54 +41,43 @@ class ShortcutTestCase(SnapshotTestCase):
     def foreground(self):
         return next((w for w in self.desktop.windows() if w["foreground"]), None)
 
+    # --- the driver's part for the shared shortcut scenarios -------------------------
+
+    def focus_another_program(self, away_from=None):
+        self.notepad = self.start_notepad()
+        if away_from:
+            self.assertFalse(any(overlaps(away_from, w["rect"]) for w in self.desktop.windows()),
+                             "a window covers the zone")
+
+    def another_program_has_the_focus(self):
+        return self.foreground()["hwnd"] == self.notepad["hwnd"]
+
+    def box_in_front(self):
+        foreground = self.foreground()
+        return foreground is not None and foreground["class"] == "#32770"
+
+    def keys_down(self, names):
+        self.desktop.xdotool("keydown", names)
+
+    def keys_up(self, names):
+        self.desktop.xdotool("keyup", names)
+
     def hint_of(self, button):
         """Rests the pointer on the button and reads the tooltip that shows."""
         left, top, right, bottom = button["rect"]
-        self.desktop.xdotool("mousemove", "--sync", left + 3, top + 3)
-        self.desktop.xdotool("mousemove", "--sync", (left + right) // 2, (top + bottom) // 2)
+        self.desktop.move_to(left + 3, top + 3)
+        self.desktop.move_to((left + right) // 2, (top + bottom) // 2)
         tip = wait_for(lambda: next((w for w in self.desktop.windows()
                                      if w["class"] == "tooltips_class32" and w["text"]), None), 20, 0.3, "a tooltip")
-        self.desktop.xdotool("mousemove", "--sync", 1, 1)
+        self.desktop.move_to(1, 1)
         return tip["text"]
 
 
-class ShortcutTest(ShortcutTestCase):
+class ShortcutTest(ShortcutScenarios, ShortcutTestCase):
+    """With the scenarios that the native program passes too (e2e_shared/scenarios.py)."""
+
     def test_hint_names_the_shortcut(self):
         self.assertEqual(self.hint_of(self.desktop.child(self.current_main(), "Prendre un cliché")), HINT)
-
-    def test_from_another_program_it_writes_the_next_file_and_leaves_the_focus_there(self):
-        folder = self.folder("raccourci")
-        self.choose_folder("orbalise-e2e", "raccourci")
-        zone = (20, 30, 180, 120)
-        self.select_zone(*zone)
-        notepad = self.start_notepad()
-        self.assertFalse(any(overlaps(zone, w["rect"]) for w in self.desktop.windows()), "a window covers the zone")
-        self.desktop.keys(SHORTCUT)
-        self.assert_snapshot(folder / "Capture1.png", zone)
-        self.wait_label5("Cliché n°1")
-        self.desktop.keys(SHORTCUT)
-        self.assert_snapshot(folder / "Capture2.png", zone)
-        self.assertEqual(self.foreground()["hwnd"], notepad["hwnd"])
-
-    def test_holding_the_keys_takes_one_snapshot(self):
-        folder = self.folder("maintenu")
-        self.choose_folder("orbalise-e2e", "maintenu")
-        self.select_zone(10, 10, 60, 40)
-        self.start_notepad()
-        self.desktop.xdotool("keydown", SHORTCUT)
-        time.sleep(2.0)  # well past the keyboard's repeat delay
-        self.desktop.xdotool("keyup", SHORTCUT)
-        self.wait_file(folder / "Capture1.png")
-        time.sleep(1.0)
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Capture1.png"])
-
-    def test_without_a_zone_the_refusal_comes_to_the_front(self):
-        self.start_notepad()
-        self.desktop.keys(SHORTCUT)
-        box, text = wait_for(lambda: self.message_box(REFUSAL), 20, 0.3, "the refusal")
-        self.assertEqual(text, REFUSAL)
-        wait_for(lambda: self.foreground() and self.foreground()["hwnd"] == box["hwnd"], 20, 0.3,
-                 "the refusal in front")
 
     def test_a_second_instance_starts_and_works_without_the_shortcut(self):
         first = self.current_main()["hwnd"]

@@ -4,7 +4,9 @@ import subprocess
 import time
 import unittest
 
+import shared_path  # noqa: F401  (before the shared modules)
 from harness import DesktopTestCase, HEIGHT, WIDTH, wait_for
+from scenarios import ZoneScenarios
 
 WS_EX_TOPMOST, WS_EX_LAYERED = 0x8, 0x80000
 WS_POPUP, WS_CAPTION = 0x80000000, 0x00C00000
@@ -22,23 +24,41 @@ class ZoneSelection:
         return None
 
     def drag(self, start, end, button=1, via=None):
+        # A move to where the pointer already is would make xdotool wait for motion in vain.
         d = self.desktop
-        d.xdotool("mousemove", "--sync", *start)
+        d.move_to(*start)
         d.xdotool("mousedown", button)
-        for point in via or [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)]:
-            d.xdotool("mousemove", "--sync", *point)
-        d.xdotool("mousemove", "--sync", *end)
+        here = tuple(start)
+        for point in [*(via or [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)]), tuple(end)]:
+            if tuple(point) != here:
+                d.xdotool("mousemove", "--sync", *point)
+                here = tuple(point)
         d.xdotool("mouseup", button)
 
-    def zone_label(self):
+    def overlay_is_up(self):
+        return self.overlay() is not None
+
+    def keys(self, *names):
+        self.desktop.keys(*names)
+
+    def label(self, prefix):
+        """The text of the main window's label that starts with prefix."""
         main = self.desktop.find_window("Orbalise", "OrbaliseForm")
-        return next(c["text"] for c in main["children"] if c["text"].startswith("Zone : "))
+        return next(c["text"] for c in main["children"] if c["text"].startswith(prefix))
+
+    def wait_label(self, prefix, text):
+        return wait_for(lambda: self.label(prefix) == text, 20, 0.3, f"the label {text!r}")
+
+    def zone_label(self):
+        return self.label("Zone : ")
 
     def wait_zone_label(self, text):
-        return wait_for(lambda: self.zone_label() == text, 20, 0.3, f"the label {text!r}")
+        return self.wait_label("Zone : ", text)
 
 
-class ZoneSelectionTest(DesktopTestCase, ZoneSelection):
+class ZoneSelectionTest(ZoneScenarios, DesktopTestCase, ZoneSelection):
+    """With the scenarios that the native program passes too (e2e_shared/scenarios.py)."""
+
     def test_overlay_covers_the_monitor_top_most_dimmed_and_blocks_the_main_window(self):
         overlay = self.open_overlay()
         self.assertEqual(overlay["rect"], [0, 0, WIDTH, HEIGHT])
@@ -52,45 +72,6 @@ class ZoneSelectionTest(DesktopTestCase, ZoneSelection):
         self.drag((10, 10), (20, 20))
         wait_for(lambda: self.overlay() is None, 20, 0.3, "the overlay to close")
         self.assertTrue(self.desktop.find_window("Orbalise", "OrbaliseForm")["enabled"])
-
-    def test_every_drag_direction_between_the_same_points_gives_the_same_zone(self):
-        corners = {"down-right": ((100, 80), (321, 243)), "up-left": ((321, 243), (100, 80)),
-                   "down-left": ((321, 80), (100, 243)), "up-right": ((100, 243), (321, 80))}
-        for direction, (start, end) in corners.items():
-            with self.subTest(direction=direction):
-                self.open_overlay()
-                self.drag(start, end)
-                self.wait_zone_label("Zone : (100,80)-(321,243)")
-                self.wait_zone_label_reset()
-
-    def wait_zone_label_reset(self):
-        # Clear the label between drags so that each direction is seen on its own.
-        self.open_overlay()
-        self.desktop.keys("alt+F4")
-        self.wait_zone_label("Zone : (0,0)-(0,0)")
-
-    def test_any_button_drags(self):
-        self.open_overlay()
-        self.drag((500, 400), (450, 300), button=3)
-        self.wait_zone_label("Zone : (450,300)-(500,400)")
-
-    def test_click_without_movement_stores_an_empty_zone(self):
-        self.open_overlay()
-        self.desktop.click_at(640, 512)
-        self.wait_zone_label("Zone : (640,512)-(640,512)")
-
-    def test_escape_does_nothing_and_alt_f4_clears_the_zone(self):
-        self.open_overlay()
-        self.drag((30, 40), (50, 70))
-        self.wait_zone_label("Zone : (30,40)-(50,70)")
-
-        self.open_overlay()
-        self.desktop.keys("Escape")
-        time.sleep(1.0)
-        self.assertIsNotNone(self.overlay(), "Escape closed the overlay")
-        self.desktop.keys("alt+F4")
-        wait_for(lambda: self.overlay() is None, 20, 0.3, "the overlay to close")
-        self.wait_zone_label("Zone : (0,0)-(0,0)")
 
     def test_rubber_band_follows_the_mouse_in_red(self):
         self.open_overlay()

@@ -5,7 +5,11 @@ session for AT-SPI, and the program with a scratch home and temporary folder.
 Everything it starts it stops again by process id, whatever happened in between:
 tests register close() with addCleanup before anything else can fail. Input goes
 through XTest (xdotool); state is read through AT-SPI (atspi_tree.py) and from the
-X server (python-xlib)."""
+X server (python-xlib).
+
+Where a test needs several monitors, the X server is Xorg with its dummy video driver
+(xorg_dummy.py), and a window manager (Openbox) lets the test move windows between
+them by their title bar, as a person does."""
 import functools
 import json
 import os
@@ -21,8 +25,14 @@ from pathlib import Path
 
 from Xlib import X, Xatom, display as xdisplay, protocol
 
-PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 HERE = Path(__file__).resolve().parent
+# Scenarios and the test picture that the suite of the Windows program shares.
+sys.path.insert(0, str(HERE.parent / "e2e_shared"))
+
+import picture  # noqa: E402
+import xorg_dummy  # noqa: E402
+
+PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 WIDTH, HEIGHT = 1280, 1024
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
 
@@ -52,11 +62,7 @@ def read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def picture_pixel(x, y):
-    """The colour of the test picture at (x, y): gradients in every direction and noise
-    in blue, so that no two nearby pixels or rows are alike."""
-    return ((x * 7 + y * 3) & 255, (y * 5 + (x >> 2)) & 255,
-            ((x ^ y) * 3 + ((x * 73856093 ^ y * 19349663) >> 9)) & 255)
+picture_pixel = picture.picture_pixel
 
 
 def rgb565(r, g, b):
@@ -64,24 +70,41 @@ def rgb565(r, g, b):
 
 
 @functools.lru_cache(maxsize=2)
-def picture_image(depth):
-    """The whole test picture as the pixels of an X screen of that depth (24 or 16)."""
+def picture_image(depth, width, height):
+    """The test picture as the pixels of an X screen of that depth (24 or 16)."""
+    rows = picture.picture(width, height)
     if depth == 16:
-        return b"".join(rgb565(*picture_pixel(x, y)).to_bytes(2, "little") for y in range(HEIGHT) for x in range(WIDTH))
-    return bytes(c for y in range(HEIGHT) for x in range(WIDTH) for c in (*reversed(picture_pixel(x, y)), 0))
+        return b"".join(rgb565(*row[i:i + 3]).to_bytes(2, "little") for row in rows for i in range(0, len(row), 3))
+    image = bytearray(width * height * 4)
+    for y, row in enumerate(rows):
+        out = y * width * 4
+        image[out + 2:out + width * 4:4] = row[0::3]
+        image[out + 1:out + width * 4:4] = row[1::3]
+        image[out:out + width * 4:4] = row[2::3]
+    return bytes(image)
 
 
 class Desktop:
-    def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False):
+    """monitors: [(left, top, width, height)], the primary one first, for a desktop of
+    several monitors (Xorg, as root); else one monitor of width × height (Xvfb)."""
+
+    def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False, monitors=None,
+                 window_manager=False):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-native-"))
         self.processes = []      # ours, stopped by pid in reverse order
         self.bus_tag = os.urandom(8).hex()
         self.program = None
         self.x = None
         try:
-            self._start_x(depth, width, height)
+            if monitors:
+                self._start_xorg(monitors)
+            else:
+                self._start_x(depth, width, height)
             self._start_bus()
             self.x = xdisplay.Display(self.display)
+            self.width, self.height = self.x.screen().width_in_pixels, self.x.screen().height_in_pixels
+            if window_manager:
+                self._start_window_manager()
             if dpi:
                 self.x.screen().root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
                                                      f"Xft.dpi:\t{dpi}\n".encode())
@@ -109,6 +132,26 @@ class Desktop:
             self.display = ":" + read_line(read_end, 15, "Xvfb")
         finally:
             os.close(read_end)
+
+    def _start_xorg(self, monitors):
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(xorg_dummy.command(str(self.scratch), monitors, write_end), pass_fds=(write_end,),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            self.display = ":" + read_line(read_end, 30, "Xorg")
+        finally:
+            os.close(read_end)
+
+    def _start_window_manager(self):
+        """Openbox, ready once it owns the selection that says a window manager runs."""
+        home = self.scratch / "wm-home"  # its settings and cache, not the machine's
+        home.mkdir()
+        self._spawn(["openbox", "--sm-disable"], env=self.base_env(HOME=str(home), XDG_CONFIG_HOME=str(home),
+                                                                   XDG_CACHE_HOME=str(home)),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        selection = self.x.intern_atom("WM_S0")
+        wait_for(lambda: self.x.get_selection_owner(selection) != X.NONE, 15, 0.02, "the window manager")
 
     def _start_bus(self):
         self.runtime = self.scratch / "runtime"
@@ -152,20 +195,22 @@ class Desktop:
         return self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
                              XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"), **extra)
 
-    def launch(self, program=PROGRAM, **extra_env):
-        """Starts the program; its output goes to a log that program_output() reads."""
+    def launch(self, program=PROGRAM, wrapper=(), **extra_env):
+        """Starts the program (through the command `wrapper`, if any: it must exec the
+        program, whose process id the test keeps); its output goes to a log that
+        program_output() reads."""
         if getattr(self, "log", None):
             self.log.close()
         self.log = open(self.scratch / "orbalise.log", "wb")
         self.scale = int(extra_env.get("GDK_SCALE", 1))
         self.application = Path(program).name  # its name on the accessibility bus
-        self.program = self._spawn([str(program)], env=self.program_env(**extra_env), stdout=self.log,
+        self.program = self._spawn([*wrapper, str(program)], env=self.program_env(**extra_env), stdout=self.log,
                                    stderr=subprocess.STDOUT)
         return self.program
 
-    def start(self, **extra_env):
+    def start(self, wrapper=(), **extra_env):
         """Starts the program and waits until its main window can be read."""
-        self.launch(**extra_env)
+        self.launch(wrapper=wrapper, **extra_env)
         return self.wait_window("Orbalise")
 
     def wait_exit(self, timeout=10):
@@ -249,6 +294,11 @@ class Desktop:
                              capture_output=True, text=True, timeout=30)
         return [int(w) for w in out.stdout.split()]
 
+    def window_name(self, window):
+        w = self.x.create_resource_object("window", window)
+        name = w.get_full_property(self.x.intern_atom("_NET_WM_NAME"), self.x.intern_atom("UTF8_STRING"))
+        return name.value.decode() if name else ""
+
     def wait_window(self, name, timeout=15):
         return wait_for(lambda: (self.windows(name) or [None])[0], timeout, 0.05, f"window {name!r}")
 
@@ -262,6 +312,35 @@ class Desktop:
         origin = w.translate_coords(self.x.screen().root, 0, 0)
         return -origin.x, -origin.y, g.width, g.height
 
+    def program_windows(self):
+        """The program's top-level windows that are on the screen, by their class."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^orbalise$"],
+                             env=self.base_env(), capture_output=True, text=True, timeout=30)
+        return [int(w) for w in out.stdout.split()]
+
+    def frame_of(self, window):
+        """The window manager's frame around a window: its ancestor that is a child of
+        the root window (the window itself where no window manager runs)."""
+        w = self.x.create_resource_object("window", window)
+        root = self.x.screen().root
+        while True:
+            parent = w.query_tree().parent
+            if parent.id == root.id:
+                return w.id
+            w = parent
+
+    def move_by_title_bar(self, window, to):
+        """Drags the window's title bar with the mouse, as a person moves a window, so
+        that the client area's top left corner lands at `to`."""
+        x, y, width, _ = self.geometry(window)
+        _, frame_top, _, _ = self.geometry(self.frame_of(window))
+        grip = (x + width // 2, (frame_top + y) // 2)
+        self.xdotool("mousemove", "--sync", *grip, "mousedown", 1)
+        self.xdotool("mousemove", "--sync", grip[0] + 40, grip[1] + 40)
+        self.xdotool("mousemove", "--sync", to[0] + width // 2, to[1] - (y - grip[1]))
+        self.xdotool("mouseup", 1)
+        wait_for(lambda: self.geometry(window)[:2] == tuple(to), 10, 0.05, "the window to move")
+
     def screen_pixels(self, left, top, width, height):
         """Rows of (r, g, b) of the root window, as the X server has them."""
         image = self.x.screen().root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
@@ -272,21 +351,35 @@ class Desktop:
     def focused_window(self):
         return self.x.get_input_focus().focus
 
+    def toolkit_monitors(self):
+        """The monitors as GTK sees them on this display: [(left, top, width, height)],
+        read by a small GTK client of Python's, the primary one first."""
+        script = ("import json, gi; gi.require_version('Gdk', '3.0'); from gi.repository import Gdk\n"
+                  "d = Gdk.Display.get_default()\n"
+                  "ms = [d.get_monitor(i) for i in range(d.get_n_monitors())]\n"
+                  "ms.sort(key=lambda m: not m.is_primary())\n"
+                  "print(json.dumps([(g.x, g.y, g.width, g.height) for g in (m.get_geometry() for m in ms)]))")
+        out = subprocess.run(["/usr/bin/python3", "-c", script], env=self.base_env(NO_AT_BRIDGE="1"),
+                             capture_output=True, text=True, timeout=60, check=True)
+        return [tuple(m) for m in json.loads(out.stdout)]
+
     # --- preparing the screen ----------------------------------------------------------
 
-    def paint_root_picture(self):
+    def paint_root_picture(self, tile=None):
         """Makes the test picture the root window's background, so that wherever no
-        window covers it, the screen shows picture_pixel(x, y)."""
+        window covers it, the screen shows picture_pixel(x, y). With a tile
+        (width, height) smaller than the screen, the picture of that size repeats."""
         screen = self.x.screen()
         root = screen.root
-        pixmap = root.create_pixmap(WIDTH, HEIGHT, screen.root_depth)
+        width, height = tile or (self.width, self.height)
+        pixmap = root.create_pixmap(width, height, screen.root_depth)
         gc = pixmap.create_gc()
         band = 16
-        data = picture_image(screen.root_depth)
-        row = len(data) // HEIGHT
-        for top in range(0, HEIGHT, band):
-            pixmap.put_image(gc, 0, top, WIDTH, band, X.ZPixmap, screen.root_depth, 0,
-                             data[top * row:(top + band) * row])
+        data = picture_image(screen.root_depth, width, height)
+        row = len(data) // height
+        for top in range(0, height, band):
+            pixmap.put_image(gc, 0, top, width, min(band, height - top), X.ZPixmap, screen.root_depth, 0,
+                             data[top * row:min(top + band, height) * row])
         root.change_attributes(background_pixmap=pixmap)
         # Where a compositing manager paints the root, it paints this pixmap.
         root.change_property(self.x.intern_atom("_XROOTPMAP_ID"), Xatom.PIXMAP, 32, [pixmap.id])
@@ -319,18 +412,35 @@ class Desktop:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.base_env(), check=True, timeout=30)
 
+    def pointer(self):
+        p = self.x.screen().root.query_pointer()
+        return p.root_x, p.root_y
+
     def click_at(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+        # A move to where the pointer already is would make xdotool wait for motion in vain.
+        if self.pointer() == (x, y):
+            self.xdotool("click", 1)
+        else:
+            self.xdotool("mousemove", "--sync", x, y, "click", 1)
 
     def click(self, node):
         """At the middle of an accessible object, whose extents are in GTK's logical pixels."""
         x, y, w, h = (v * self.scale for v in node["extents"])
         self.click_at(x + w // 2, y + h // 2)
 
-    def drag(self, start, end):
-        self.xdotool("mousemove", "--sync", *start, "mousedown", 1)
-        self.xdotool("mousemove", "--sync", (start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
-        self.xdotool("mousemove", "--sync", *end, "mouseup", 1)
+    def drag(self, start, end, button=1):
+        """Presses at start, moves through the middle to end and lets go there. A move
+        to where the pointer already is would make xdotool wait for motion in vain."""
+        if self.pointer() == tuple(start):
+            self.xdotool("mousedown", button)
+        else:
+            self.xdotool("mousemove", "--sync", *start, "mousedown", button)
+        here = tuple(start)
+        for point in [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), tuple(end)]:
+            if point != here:
+                self.xdotool("mousemove", "--sync", *point)
+                here = point
+        self.xdotool("mouseup", button)
 
     def keys(self, *names):
         self.xdotool("key", "--delay", "30", *names)
@@ -401,9 +511,9 @@ class Desktop:
         self.wait_overlay_gone()
 
     def overlay(self):
-        size = [WIDTH // self.scale, HEIGHT // self.scale]
+        """The overlay's frame, if it is up: the program's frame without a title."""
         return [node for node in self.accessible_tree()
-                if node["role"] == "frame" and node["extents"] == [0, 0, *size] and "showing" in node["states"]]
+                if node["role"] == "frame" and node["name"] == "" and "showing" in node["states"]]
 
     def wait_overlay(self):
         return wait_for(self.overlay, 15, 0.05, "the zone overlay")[0]
@@ -414,11 +524,7 @@ class Desktop:
 
 def decode_png(path):
     """Rows of (r, g, b) of a PNG file, decoded by ImageMagick, not by the program's code."""
-    header = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True, text=True,
-                            check=True, timeout=30).stdout
-    width, height = map(int, header.split())
-    data = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
-                          timeout=30).stdout
+    width, height, data = picture.decode_png(path)
     return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
 
 
@@ -431,12 +537,16 @@ class DesktopTestCase(unittest.TestCase):
 
     desktop_options = {}
     program_env = {}
+    program_wrapper = ()  # a command that runs the program, as Desktop.launch takes it
+    paint_picture = False  # the test picture on the screen from the start, as the shared scenarios want
 
     def setUp(self):
         self.desktop = Desktop(**self.desktop_options)
         self.addCleanup(self.desktop.close)
         self.before_start()
-        self.main_window = self.desktop.start(**self.program_env)
+        self.main_window = self.desktop.start(wrapper=self.program_wrapper, **self.program_env)
+        if self.paint_picture:
+            self.desktop.paint_root_picture()
 
     def before_start(self):
         """What a test needs on the desktop before the program starts."""
@@ -458,3 +568,90 @@ class DesktopTestCase(unittest.TestCase):
         x, y, _, _ = self.desktop.geometry(self.main_window)
         ex, ey, ew, eh = node["extents"]
         return ex - x, ey - y, ew, eh
+
+    # --- the program driver of the shared scenarios (e2e_shared/scenarios.py) ---------
+
+    SOUND_COPY = r"tmp[0-9A-Za-z]{6}\.wav"  # mkstemp's name, with the sound's extension
+
+    def new_folder(self, name):
+        folder = self.desktop.scratch / name
+        folder.mkdir()
+        return folder
+
+    def shown_path(self, path):
+        return str(path)
+
+    def choose_folder(self, path):
+        self.desktop.choose_folder(path)
+        self.desktop.wait_label(f"Dossier : {path}")
+
+    def open_overlay(self):
+        self.desktop.press_button("Sélectionner la zone")
+        return self.desktop.wait_overlay()
+
+    def overlay_is_up(self):
+        return bool(self.desktop.overlay())
+
+    def drag(self, start, end, button=1):
+        self.desktop.drag(start, end, button)
+
+    def keys(self, *names):
+        self.desktop.keys(*names)
+
+    def select_zone(self, left, top, right, bottom):
+        self.desktop.select_zone((left, top), (right, bottom))
+        self.desktop.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+
+    def snapshot(self):
+        self.desktop.press_button("Prendre un cliché")
+
+    def label(self, prefix):
+        return self.desktop.label_starting(prefix)
+
+    def wait_label(self, prefix, text):
+        self.desktop.wait_label(text)
+
+    def message_boxes(self):
+        """(title, text) of each message box up: an alert of the program's, whose title
+        the X server has."""
+        tree = self.desktop.accessible_tree()
+        boxes = []
+        for i, node in enumerate(tree):
+            if node["role"] == "alert":
+                inside = [n for n in tree[i + 1:] if n["depth"] > node["depth"]]
+                text = next((n["name"] for n in inside if n["role"] == "label" and n["name"]), "")
+                boxes.append(text)
+        titles = [self.desktop.window_name(w) for w in self.desktop.windows(".*") if w != self.main_window]
+        titles = [t for t in titles if t]
+        return [(titles[0] if len(titles) == 1 else titles, text) for text in boxes]
+
+    def dismiss_box(self, starting):
+        box = wait_for(lambda: next((b for b in self.message_boxes() if b[1].startswith(starting)), None), 15, 0.1,
+                       f"a box saying {starting!r}")
+        self.desktop.press_button("OK")
+        wait_for(lambda: not any(b[1].startswith(starting) for b in self.message_boxes()), 15, 0.1,
+                 "the box to close")
+        return box
+
+    def sound_ticked(self):
+        return "checked" in self.desktop.accessible("check box", "Activer le son")["states"]
+
+    def click_sound(self):
+        self.desktop.click(self.desktop.accessible("check box", "Activer le son"))
+
+    def temporary_folder(self):
+        return self.desktop.temporary
+
+    def close_program(self):
+        self.desktop.keys("alt+F4")  # the main window has the keyboard, under the pointer
+        self.assertEqual(self.desktop.wait_exit(), 0)
+
+    def mount_tmpfs(self, name, options):
+        folder = self.new_folder(name)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(folder)], check=True, timeout=30)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], check=False, timeout=30)
+        return folder
+
+
+def needs_root(reason):
+    return unittest.skipUnless(os.geteuid() == 0, f"{reason} needs root")

@@ -2,6 +2,7 @@
 import unittest
 
 from desktop import CHOOSER_TITLE, HEIGHT, WIDTH, DesktopTestCase, picture_pixel, wait_for
+from scenarios import ZoneScenarios
 
 
 class FolderChooser(DesktopTestCase):
@@ -36,13 +37,16 @@ def dimmed(colour, alpha=100):
     return tuple(round(c * (255 - alpha) / 255) for c in colour)
 
 
-class ZoneOverlay(DesktopTestCase):
-    def test_dragging_a_zone_shows_it_in_screen_coordinates(self):
-        # Each way of dragging gives the same normalised zone.
-        for start, end in [((100, 120), (300, 260)), ((300, 260), (100, 120)), ((300, 120), (100, 260))]:
-            with self.subTest(start=start, end=end):
-                self.desktop.select_zone(start, end)
-                self.desktop.wait_label("Zone : (100,120)-(300,260)")
+def blended(colour, over, alpha=100):
+    """colour painted at alpha/255 over another."""
+    return tuple(round((c * alpha + o * (255 - alpha)) / 255) for c, o in zip(colour, over))
+
+
+RED = (255, 0, 0)
+
+
+class ZoneOverlay(ZoneScenarios, DesktopTestCase):
+    """With the scenarios that the Windows program passes too (e2e_shared/scenarios.py)."""
 
     def test_overlay_covers_the_monitor_with_the_screen_dimmed_below(self):
         self.desktop.paint_root_picture()
@@ -59,22 +63,37 @@ class ZoneOverlay(DesktopTestCase):
         self.desktop.drag((50, 50), (60, 60))
         self.desktop.wait_overlay_gone()
 
-    def test_escape_does_not_close_the_overlay(self):
-        self.desktop.press_button("Sélectionner la zone")
-        self.desktop.wait_overlay()
-        self.desktop.keys("Escape")
-        self.desktop.drag((10, 20), (30, 40))
-        self.desktop.wait_overlay_gone()
-        self.desktop.wait_label("Zone : (10,20)-(30,40)")
+    def test_rubber_band_is_red_over_the_dimmed_screen_while_dragging(self):
+        self.desktop.paint_root_picture()
+        self.open_overlay()
+        left, top, right, bottom = 200, 150, 400, 350
+        self.desktop.xdotool("mousemove", "--sync", left, top, "mousedown", 1)
+        self.desktop.xdotool("mousemove", "--sync", 300, 220)
+        self.desktop.xdotool("mousemove", "--sync", right, bottom)
+        # The band is two pixels wide inside the dragged rectangle, its pen red, painted
+        # with the overlay's opacity like the black around it; a screenshot of the
+        # region around it, as the X server has it, shows exactly that.
+        area = (left - 10, top - 10, right - left + 20, bottom - top + 20)
 
-    def test_closing_the_overlay_leaves_no_zone(self):
-        self.desktop.select_zone((100, 120), (300, 260))
-        self.desktop.wait_label("Zone : (100,120)-(300,260)")
-        self.desktop.press_button("Sélectionner la zone")
-        self.desktop.wait_overlay()
-        self.desktop.keys("alt+F4")
-        self.desktop.wait_overlay_gone()
-        self.desktop.wait_label("Zone : (0,0)-(0,0)")
+        def expected(x, y):
+            inside = left <= x < right and top <= y < bottom
+            on_band = inside and not (left + 2 <= x < right - 2 and top + 2 <= y < bottom - 2)
+            return blended(RED, picture_pixel(x, y)) if on_band else dimmed(picture_pixel(x, y))
+
+        def mismatches():
+            rows = self.desktop.screen_pixels(*area)
+            return [(area[0] + x, area[1] + y, pixel) for y, row in enumerate(rows) for x, pixel in enumerate(row)
+                    if any(abs(a - b) > 1 for a, b in zip(pixel, expected(area[0] + x, area[1] + y)))]
+        try:
+            wait_for(lambda: not mismatches(), what="the red band over the dimmed screen")
+        except AssertionError:
+            wrong = mismatches()
+            if not wrong:
+                raise
+            self.fail(f"{len(wrong)} pixels differ, first {wrong[:3]}, expected {expected(*wrong[0][:2])}")
+        finally:
+            self.desktop.xdotool("mouseup", 1)
+        self.desktop.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
 
     def test_main_window_is_insensitive_while_the_overlay_is_up(self):
         self.desktop.press_button("Sélectionner la zone")
@@ -88,7 +107,8 @@ class ZoneOverlay(DesktopTestCase):
 
 
 class ZoneOverlayWithCompositor(ZoneOverlay):
-    """The same with a compositing manager, which blends the overlay by its opacity."""
+    """The same with a compositing manager, which blends the overlay by its opacity
+    instead of the program's copy of the screen: the same look."""
     desktop_options = {"compositor": True}
 
 

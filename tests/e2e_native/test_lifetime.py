@@ -1,20 +1,9 @@
-"""Starting and ending: where the program refuses to run, its name, and what it leaves."""
+"""Starting up: where the program refuses to run, and its name. What ending leaves
+behind is in test_shutter_sound.py."""
 import shutil
 import unittest
 
-from desktop import PROGRAM, Desktop, DesktopTestCase, wait_for
-
-
-class Ending(DesktopTestCase):
-    def test_ending_leaves_no_temporary_file(self):
-        folder = self.prepare_capture()
-        self.assertIn("checked", self.desktop.accessible("check box", "Activer le son")["states"])
-        self.desktop.press_button("Prendre un cliché")
-        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
-        self.desktop.ask_to_close(self.main_window)
-        self.assertEqual(self.desktop.wait_exit(), 0)
-        self.assertEqual(list(self.desktop.temporary.iterdir()), [])
-        self.assertEqual([p.name for p in folder.iterdir()], ["Capture1.png"])
+from desktop import PROGRAM, Desktop
 
 
 class StartingUp(unittest.TestCase):

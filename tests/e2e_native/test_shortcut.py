@@ -1,55 +1,64 @@
-"""The snapshot shortcut: from any program, once per press, or not at all when taken."""
-import time
+"""The snapshot shortcut: from any program, once per press, or not at all when taken.
+The scenarios that the Windows program passes too are in e2e_shared/scenarios.py."""
 import unittest
 
 from Xlib import X
 
 from desktop import DesktopTestCase, wait_for
+from scenarios import ShortcutScenarios
 
 ZONE = (20, 30, 220, 170)
 
 
-class SnapshotShortcut(DesktopTestCase):
-    def setUp(self):
-        super().setUp()
-        self.folder = self.prepare_capture(ZONE)
-        self.other = self.desktop.other_window(700, 40)
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
-    def captures(self):
-        return sorted(p.name for p in self.folder.iterdir() if p.suffix == ".png")
 
-    def test_shortcut_takes_a_snapshot_while_another_window_keeps_the_focus(self):
+class ShortcutDriver(DesktopTestCase):
+    """Another program: a plain X window of the test's, to which the test gives the
+    keyboard focus, as a window manager does on a click."""
+
+    def focus_another_program(self, away_from=None):
+        left, top, width, height = 700, 40, 500, 280  # clear of the main window too
+        if away_from:
+            self.assertFalse(overlaps(away_from, (left, top, left + width, top + height)))
+        self.other = self.desktop.other_window(left, top, width, height)
+
+    def another_program_has_the_focus(self):
+        return self.desktop.focused_window().id == self.other.id
+
+    def box_in_front(self):
+        boxes = [w for w in self.desktop.windows("Orbalise") if w != self.main_window]
+        stacking = [w.id for w in self.desktop.x.screen().root.query_tree().children]
+        return len(boxes) == 1 and stacking.index(boxes[0]) > stacking.index(self.other.id)
+
+    def keys_down(self, names):
+        self.desktop.xdotool("keydown", names)
+
+    def keys_up(self, names):
+        self.desktop.xdotool("keyup", names)
+
+
+class SnapshotShortcut(ShortcutScenarios, ShortcutDriver):
+    paint_picture = True
+
+    def captures(self, folder):
+        return sorted(p.name for p in folder.iterdir() if p.suffix == ".png")
+
+    def test_shortcut_works_with_caps_lock_or_num_lock_on(self):
         # Caps Lock and Num Lock change the keys' modifiers: the shortcut works with either on.
+        folder = self.prepare_capture(ZONE)
+        self.focus_another_program(away_from=ZONE)
         for number, lock in enumerate([None, "Caps_Lock", "Num_Lock"], start=1):
             with self.subTest(lock=lock):
                 if lock:
                     self.desktop.keys(lock)
-                self.desktop.keys("ctrl+alt+shift+c")
-                wait_for(lambda: len(self.captures()) == number, what=f"Capture{number}.png")
+                self.desktop.keys(self.SHORTCUT)
+                wait_for(lambda: len(self.captures(folder)) == number, what=f"Capture{number}.png")
                 self.desktop.wait_label(f"Cliché n°{number}")
-                self.assertEqual(self.desktop.focused_window().id, self.other.id)
+                self.assertTrue(self.another_program_has_the_focus())
                 if lock:
                     self.desktop.keys(lock)
-
-    def test_holding_the_shortcut_takes_one_snapshot(self):
-        self.desktop.xdotool("keydown", "ctrl+alt+shift+c")
-        time.sleep(1.5)  # well past the keyboard's repeat delay
-        self.desktop.xdotool("keyup", "ctrl+alt+shift+c")
-        wait_for(lambda: self.captures() == ["Capture1.png"], what="one snapshot")
-        time.sleep(0.5)
-        self.assertEqual(self.captures(), ["Capture1.png"])
-
-
-class ShortcutBeforeAnyZone(DesktopTestCase):
-    def test_message_box_appears_over_the_program_that_has_the_focus(self):
-        other = self.desktop.other_window(700, 40, 500, 400)
-        self.desktop.keys("ctrl+alt+shift+c")
-        self.desktop.accessible("label", "Veuillez d’abord définir la zone et le dossier.")
-        box = [w for w in self.desktop.windows("Orbalise") if w != self.main_window]
-        self.assertEqual(len(box), 1)
-        # Raised above the other program's window.
-        stacking = [w.id for w in self.desktop.x.screen().root.query_tree().children]
-        self.assertGreater(stacking.index(box[0]), stacking.index(other.id))
 
 
 class ShortcutTakenByAnotherProgram(DesktopTestCase):

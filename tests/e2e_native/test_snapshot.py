@@ -2,44 +2,15 @@
 import unittest
 
 from desktop import DesktopTestCase, decode_png, picture_rows, wait_for
+from scenarios import SnapshotScenarios
 
 ZONE = (20, 30, 220, 170)
 
 
-class Snapshot(DesktopTestCase):
-    def take(self, folder, name):
-        self.desktop.press_button("Prendre un cliché")
-        return wait_for(lambda: (folder / name) if (folder / name).exists() else None, what=name)
+class Snapshot(SnapshotScenarios, DesktopTestCase):
+    """The scenarios that the Windows program passes too."""
 
-    def test_snapshot_holds_the_exact_pixels_of_the_zone(self):
-        folder = self.prepare_capture(ZONE)
-        self.assertEqual(decode_png(self.take(folder, "Capture1.png")), picture_rows(*ZONE))
-
-    def test_snapshots_are_numbered_from_one(self):
-        folder = self.prepare_capture(ZONE)
-        for number in (1, 2, 3):
-            self.take(folder, f"Capture{number}.png")
-            self.desktop.wait_label(f"Cliché n°{number}")
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Capture1.png", "Capture2.png", "Capture3.png"])
-
-    def test_a_file_already_there_is_never_replaced(self):
-        folder = self.desktop.scratch / "Clichés"
-        folder.mkdir()
-        (folder / "Capture1.png").write_bytes(b"someone else's")
-        self.prepare_capture(ZONE)
-        self.assertEqual(decode_png(self.take(folder, "Capture2.png")), picture_rows(*ZONE))
-        self.desktop.wait_label("Cliché n°2")
-        self.assertEqual((folder / "Capture1.png").read_bytes(), b"someone else's")
-
-    def test_choosing_a_folder_again_counts_from_one_again(self):
-        folder = self.prepare_capture(ZONE)
-        self.take(folder, "Capture1.png")
-        other = self.desktop.scratch / "autre"
-        other.mkdir()
-        self.desktop.choose_folder(other)
-        self.desktop.wait_label(f"Dossier : {other}")
-        self.take(other, "Capture1.png")
-        self.desktop.wait_label("Cliché n°1")
+    paint_picture = True
 
 
 class SnapshotOnScaledDesktop(DesktopTestCase):

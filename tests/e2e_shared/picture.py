@@ -1,0 +1,43 @@
+"""The known picture that both end-to-end suites put on the screen, and an independent
+reading of the snapshots: ImageMagick decodes the PNG files, never the program's code."""
+import functools
+import subprocess
+
+
+def picture_pixel(x, y):
+    """The colour of the test picture at root pixel (x, y): gradients in every direction
+    and noise in blue, so that no two nearby pixels or rows are alike and a picture read
+    one pixel off, or from another monitor, never matches."""
+    return ((x * 7 + y * 3) & 255, (y * 5 + (x >> 2)) & 255,
+            ((x ^ y) * 3 + ((x * 73856093 ^ y * 19349663) >> 9)) & 255)
+
+
+@functools.lru_cache(maxsize=4)
+def picture(width, height):
+    """The picture as rows of RGB bytes, one row per screen line."""
+    return tuple(bytes(c for x in range(width) for c in picture_pixel(x, y)) for y in range(height))
+
+
+def zone_rgb(zone, rows=None):
+    """The RGB bytes of the picture inside zone (left, top, right, bottom), row after row."""
+    left, top, right, bottom = zone
+    if rows is None:
+        return b"".join(bytes(c for x in range(left, right) for c in picture_pixel(x, y)) for y in range(top, bottom))
+    return b"".join(row[3 * left:3 * right] for row in rows[top:bottom])
+
+
+def decode_png(path):
+    """(width, height, RGB bytes) of a PNG file, read by ImageMagick."""
+    size = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True, text=True, check=True,
+                          timeout=60)
+    width, height = map(int, size.stdout.split())
+    rgb = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                         timeout=60).stdout
+    return width, height, rgb
+
+
+def first_difference(rgb, expected, width):
+    """Where two pictures of that width first differ, as "x,y", for a readable failure."""
+    index = next((i for i in range(min(len(rgb), len(expected))) if rgb[i] != expected[i]),
+                 min(len(rgb), len(expected))) // 3
+    return f"{index % width},{index // width}"

@@ -1,0 +1,339 @@
+"""Scenarios that the Windows program under Wine and the native Linux program must both
+pass, written once against a small program driver that each suite implements with its
+own means (winprobe and Windows paths; AT-SPI, the X server and POSIX paths).
+
+The driver is the test case itself; it provides:
+
+    new_folder(name) -> Path        an empty folder that the program may write into
+    shown_path(path) -> str         that path as the program shows it
+    choose_folder(path)             picks a folder in the system's chooser, as a person does
+    open_overlay()                  clicks "Sélectionner la zone" and waits for the overlay
+    overlay_is_up() -> bool
+    drag(start, end, button=1)      on the overlay, with the mouse
+    select_zone(left, top, right, bottom)   opens the overlay, drags, waits for the label
+    snapshot()                      clicks "Prendre un cliché"
+    label(prefix) -> str            the main window's label that starts with prefix
+    wait_label(prefix, text)
+    dismiss_box(starting) -> (title, text)  waits for a box saying that, clicks OK
+    message_boxes() -> [(title, text)]      the boxes up now
+    sound_ticked() -> bool, click_sound()   "Activer le son"
+    temporary_folder() -> Path      where the program makes its temporary files
+    close_program()                 closes the main window with Alt+F4, waits for the end
+    mount_tmpfs(name, options) -> Path      a new folder that is a tmpfs (as root)
+    SOUND_COPY                      a regular expression for the sound's temporary copies
+    keys(*names)                    key presses, as xdotool names them
+    keys_down(names), keys_up(names)   a combination held, then let go
+    focus_another_program(away_from)   another program's window, outside that zone, takes
+                                    the keyboard focus as a person gives it
+    another_program_has_the_focus() -> bool
+    box_in_front() -> bool          a box of the program's is above the other program
+
+and setUp() has put the known picture (picture.py) on the whole screen."""
+import os
+import re
+import subprocess
+import time
+
+from picture import decode_png, first_difference, zone_rgb
+
+REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
+NO_ZONE = "Zone : (0,0)-(0,0)"
+
+
+class Waiting:
+    def wait_for(self, predicate, timeout=30, interval=0.2, what="condition"):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(interval)
+
+    def wait_file(self, path):
+        self.wait_for(lambda: path.exists(), 30, 0.1, f"{path.name} to be written")
+        return path
+
+    def assert_snapshot(self, path, zone):
+        """The file holds exactly the picture's pixels of zone (root pixels)."""
+        width, height, rgb = decode_png(self.wait_file(path))
+        left, top, right, bottom = zone
+        self.assertEqual((width, height), (right - left, bottom - top))
+        expected = zone_rgb(zone)
+        if rgb != expected:
+            self.fail(f"{path.name}: pixel {first_difference(rgb, expected, width)} differs from the screen")
+
+    def files_in(self, folder):
+        return sorted(os.listdir(folder))
+
+
+class SnapshotScenarios(Waiting):
+    """Numbered files with the zone's exact pixels; refusals and a lost folder."""
+
+    def test_refusals_use_no_number(self):
+        self.snapshot()
+        self.dismiss_box(REFUSAL)
+        folder = self.new_folder("refus")
+        self.choose_folder(folder)
+        self.snapshot()
+        self.dismiss_box(REFUSAL)
+        self.open_overlay()
+        self.drag((100, 100), (100, 100))  # a click: an empty zone
+        self.wait_label("Zone : ", "Zone : (100,100)-(100,100)")
+        self.snapshot()
+        self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))  # titled with the program's name
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°")
+        self.assertEqual(self.files_in(folder), [])
+        # The first accepted snapshot is still number 1.
+        self.select_zone(20, 30, 120, 90)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", (20, 30, 120, 90))
+        self.wait_label("Cliché n°", "Cliché n°1")
+
+    def test_numbering_restarts_with_a_new_folder_and_never_replaces_a_file(self):
+        first = self.new_folder("premier")
+        self.choose_folder(first)
+        self.wait_label("Dossier : ", "Dossier : " + self.shown_path(first))
+        zone = (37, 41, 337, 241)
+        self.select_zone(*zone)
+        for number in (1, 2, 3):
+            self.snapshot()
+            self.assert_snapshot(first / f"Capture{number}.png", zone)
+            self.wait_label("Cliché n°", f"Cliché n°{number}")
+
+        second = self.new_folder("second")
+        self.choose_folder(second)
+        self.snapshot()
+        self.assert_snapshot(second / "Capture1.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°1")
+
+        # Back in the first folder the numbering restarts, but 1 to 3 are taken.
+        before = {name: (first / name).read_bytes() for name in self.files_in(first)}
+        self.choose_folder(first)
+        self.snapshot()
+        self.assert_snapshot(first / "Capture4.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°4")
+        self.assertEqual({name: (first / name).read_bytes() for name in before}, before)
+        self.assertEqual(self.files_in(first), [f"Capture{n}.png" for n in (1, 2, 3, 4)])
+
+    def test_existing_capture_is_left_untouched(self):
+        folder = self.new_folder("existant")
+        (folder / "Capture1.png").write_bytes(b"not a snapshot of ours")
+        self.choose_folder(folder)
+        self.select_zone(500, 40, 700, 140)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture2.png", (500, 40, 700, 140))
+        self.wait_label("Cliché n°", "Cliché n°2")
+        self.assertEqual((folder / "Capture1.png").read_bytes(), b"not a snapshot of ours")
+
+    def test_one_pixel_zone(self):
+        folder = self.new_folder("pixel")
+        self.choose_folder(folder)
+        self.select_zone(701, 99, 702, 100)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", (701, 99, 702, 100))
+
+    def test_removed_folder_is_an_error_and_the_next_snapshot_works_once_it_is_back(self):
+        folder = self.new_folder("disparu")
+        self.choose_folder(folder)
+        self.select_zone(50, 60, 250, 160)
+        folder.rmdir()
+        self.snapshot()
+        title, text = self.dismiss_box("Impossible de créer le fichier")
+        self.assertEqual(title, "Orbalise")
+        expected = f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+        self.assertTrue(text.startswith(expected), text)
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
+        folder.mkdir()
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture2.png", (50, 60, 250, 160))
+        self.wait_label("Cliché n°", "Cliché n°2")
+        self.assertEqual(self.files_in(folder), ["Capture2.png"])
+
+
+class FileSystemScenarios(Waiting):
+    """Folders on file systems that refuse the snapshot: a clear box, nothing half
+    written, and the next snapshot works once the cause is gone. Needs root."""
+
+    def test_read_only_folder(self):
+        folder = self.mount_tmpfs("lecture-seule", "ro,size=1m")
+        self.choose_folder(folder)
+        self.select_zone(50, 60, 250, 160)
+        self.snapshot()
+        title, text = self.dismiss_box("Impossible de créer le fichier")
+        self.assertEqual(title, "Orbalise")
+        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual(self.files_in(folder), [])
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
+        subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True, timeout=30)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture2.png", (50, 60, 250, 160))
+        self.assertEqual(self.files_in(folder), ["Capture2.png"])
+
+    def test_full_disk_leaves_nothing_behind(self):
+        folder = self.mount_tmpfs("plein", "size=64k")
+        self.choose_folder(folder)
+        self.select_zone(0, 0, 800, 600)  # far more than 64 KiB of PNG
+        self.snapshot()
+        title, text = self.dismiss_box("Impossible d\u2019écrire le fichier")
+        self.assertEqual(title, "Orbalise")
+        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual(self.files_in(folder), [])
+        # Still answering: a small zone fits.
+        self.select_zone(0, 0, 8, 8)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture2.png", (0, 0, 8, 8))
+        self.assertEqual(self.files_in(folder), ["Capture2.png"])
+
+
+class ShutterSoundScenarios(Waiting):
+    """The sound plays from a copy in the temporary folder, which never outlives it,
+    and a sound never costs a snapshot."""
+
+    ZONE = (40, 50, 240, 150)
+
+    def setUp(self):
+        super().setUp()
+        self.temp = self.temporary_folder()
+        self.before = set(os.listdir(self.temp))
+        self.folder = self.new_folder("son")
+        self.choose_folder(self.folder)
+        self.select_zone(*self.ZONE)
+
+    def new_files(self):
+        return set(os.listdir(self.temp)) - self.before
+
+    def watch(self, seconds):
+        """Every file name that shows up in the temporary folder within `seconds`."""
+        seen = set()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen |= self.new_files()
+            time.sleep(0.02)
+        return seen
+
+    def test_ticked_sound_uses_temporary_files_and_leaves_none(self):
+        self.assertTrue(self.sound_ticked())
+        self.snapshot()
+        seen = self.watch(1.0)
+        self.assertTrue(any(re.fullmatch(self.SOUND_COPY, name) for name in seen), seen)
+        self.assert_snapshot(self.folder / "Capture1.png", self.ZONE)
+        self.wait_for(lambda: not self.new_files(), 15, 0.2, "the temporary files to go")
+
+    def test_quick_snapshots_leave_no_temporary_file(self):
+        self.snapshot()
+        self.snapshot()
+        self.snapshot()
+        for number in (1, 2, 3):
+            self.assert_snapshot(self.folder / f"Capture{number}.png", self.ZONE)
+        self.wait_for(lambda: not self.new_files(), 15, 0.2, "the temporary files to go")
+
+    def test_unticked_box_makes_no_file(self):
+        self.click_sound()
+        self.wait_for(lambda: not self.sound_ticked(), 10, 0.2, "the box to be unticked")
+        self.snapshot()
+        self.assertEqual(self.watch(2.0), set())
+        self.assert_snapshot(self.folder / "Capture1.png", self.ZONE)
+
+    def test_closing_the_program_while_the_sound_plays_leaves_nothing(self):
+        self.snapshot()
+        self.wait_for(lambda: self.new_files(), 5, 0.02, "the sound's copy")
+        self.close_program()
+        self.assertEqual(self.new_files(), set())
+        self.assert_snapshot(self.folder / "Capture1.png", self.ZONE)
+
+    def test_unusable_temporary_folder_costs_no_snapshot(self):
+        moved = self.temp.with_name(self.temp.name + "-moved")
+        self.temp.rename(moved)
+        self.temp.write_text("not a folder")
+        self.addCleanup(lambda: (self.temp.unlink(), moved.rename(self.temp)))
+        self.snapshot()
+        self.assert_snapshot(self.folder / "Capture1.png", self.ZONE)
+        self.wait_label("Cliché n°", "Cliché n°1")
+        time.sleep(1.0)
+        self.assertEqual(self.message_boxes(), [], "something was shown")
+
+
+class ZoneScenarios(Waiting):
+    """The zone overlay and its label, driven with the mouse and the keyboard."""
+
+    def clear_zone(self):
+        """Closes the overlay without a drag (Alt+F4), which leaves no zone."""
+        self.open_overlay()
+        self.close_overlay()
+        self.wait_label("Zone : ", NO_ZONE)
+
+    def close_overlay(self):
+        self.keys("alt+F4")
+        self.wait_for(lambda: not self.overlay_is_up(), 20, 0.1, "the overlay to close")
+
+    def test_every_drag_direction_between_the_same_points_gives_the_same_zone(self):
+        corners = {"down-right": ((100, 80), (321, 243)), "up-left": ((321, 243), (100, 80)),
+                   "down-left": ((321, 80), (100, 243)), "up-right": ((100, 243), (321, 80))}
+        for direction, (start, end) in corners.items():
+            with self.subTest(direction=direction):
+                self.open_overlay()
+                self.drag(start, end)
+                self.wait_label("Zone : ", "Zone : (100,80)-(321,243)")
+                self.clear_zone()  # so that each direction is seen on its own
+
+    def test_any_button_drags(self):
+        self.open_overlay()
+        self.drag((500, 400), (450, 300), button=3)
+        self.wait_label("Zone : ", "Zone : (450,300)-(500,400)")
+
+    def test_click_without_movement_stores_an_empty_zone(self):
+        self.open_overlay()
+        self.drag((640, 512), (640, 512))
+        self.wait_label("Zone : ", "Zone : (640,512)-(640,512)")
+
+    def test_escape_does_nothing_and_alt_f4_clears_the_zone(self):
+        self.open_overlay()
+        self.drag((30, 40), (50, 70))
+        self.wait_label("Zone : ", "Zone : (30,40)-(50,70)")
+
+        self.open_overlay()
+        self.keys("Escape")
+        time.sleep(1.0)
+        self.assertTrue(self.overlay_is_up(), "Escape closed the overlay")
+        self.close_overlay()
+        self.wait_label("Zone : ", NO_ZONE)
+
+
+class ShortcutScenarios(Waiting):
+    """Ctrl+Alt+Shift+C while another program has the focus."""
+
+    SHORTCUT = "ctrl+alt+shift+c"
+
+    def test_from_another_program_it_writes_the_next_file_and_leaves_the_focus_there(self):
+        folder = self.new_folder("raccourci")
+        self.choose_folder(folder)
+        zone = (20, 30, 180, 120)
+        self.select_zone(*zone)
+        self.focus_another_program(away_from=zone)
+        self.keys(self.SHORTCUT)
+        self.assert_snapshot(folder / "Capture1.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°1")
+        self.keys(self.SHORTCUT)
+        self.assert_snapshot(folder / "Capture2.png", zone)
+        self.wait_label("Cliché n°", "Cliché n°2")
+        self.assertTrue(self.another_program_has_the_focus())
+
+    def test_holding_the_keys_takes_one_snapshot(self):
+        folder = self.new_folder("maintenu")
+        self.choose_folder(folder)
+        self.select_zone(10, 10, 60, 40)
+        self.focus_another_program(away_from=(10, 10, 60, 40))
+        self.keys_down(self.SHORTCUT)
+        time.sleep(2.0)  # well past the keyboard's repeat delay
+        self.keys_up(self.SHORTCUT)
+        self.wait_file(folder / "Capture1.png")
+        time.sleep(1.0)
+        self.assertEqual(self.files_in(folder), ["Capture1.png"])
+
+    def test_without_a_zone_the_refusal_comes_to_the_front(self):
+        self.focus_another_program()
+        self.keys(self.SHORTCUT)
+        self.wait_for(lambda: [text for _, text in self.message_boxes()] == [REFUSAL], 20, 0.2, "the refusal")
+        self.wait_for(self.box_in_front, 20, 0.2, "the refusal in front")
