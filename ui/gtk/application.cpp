@@ -52,6 +52,7 @@ void StartApplication() {
 
 void StopApplication() noexcept {
     gtk::CloseSound();
+    gtk::ReleaseSpareBitmap();
     quitRequested = false;
 }
 

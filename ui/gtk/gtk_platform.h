@@ -57,6 +57,10 @@ void SetLastShortcutTime(std::uint32_t time);
 // Stops and lets go of the sound server, when the application stops.
 void CloseSound() noexcept;
 
+// Lets go of the shared memory kept for the next screen copy, while the X server is
+// still there to detach it.
+void ReleaseSpareBitmap() noexcept;
+
 // The logical DPI GTK lays text out at: 96, or the desktop's Xft.dpi.
 int ScreenDpi();
 

@@ -1,6 +1,7 @@
 // Bitmaps in the X server's pixel format, and the screen copy into them: through
 // MIT-SHM, where the server writes straight into the bitmap's memory, else through
 // the X connection into ordinary memory.
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct BitmapMemory {
     std::int32_t width = 0, height = 0;
     unsigned bitsPerPixel = 32;
     std::size_t stride = 0;
-    gtk::SharedImageMemory shared;  // attached, or not used
+    std::unique_ptr<gtk::SharedImageMemory> shared;  // attached, or none
     std::vector<std::uint8_t> ordinary;
     std::uint8_t* pixels = nullptr;
 };
@@ -29,7 +30,20 @@ struct ScreenSource {
     int depth;
 };
 
-void Release(BitmapMemory* memory) noexcept { delete memory; }
+namespace {
+
+// The shared memory of the last bitmap, kept for the next one of the same size: each
+// new segment costs a round trip to the server and fresh pages on both sides, about a
+// tenth of a 1080p snapshot, while snapshots of one zone follow one another.
+std::unique_ptr<gtk::SharedImageMemory> spare;
+
+}  // namespace
+
+void Release(BitmapMemory* memory) noexcept {
+    if (memory && memory->shared) spare = std::move(memory->shared);
+    delete memory;
+}
+
 void Release(ScreenSource* screen) noexcept { delete screen; }
 
 namespace {
@@ -78,7 +92,7 @@ XImage DescribeAsImage(BitmapMemory& memory, const ScreenSource& screen) {
     image.red_mask = screen.visual->red_mask;
     image.green_mask = screen.visual->green_mask;
     image.blue_mask = screen.visual->blue_mask;
-    image.obdata = reinterpret_cast<char*>(memory.shared.Info());
+    image.obdata = memory.shared ? reinterpret_cast<char*>(memory.shared->Info()) : nullptr;
     XInitImage(&image);
     return image;
 }
@@ -114,9 +128,18 @@ Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height
     Display* display = gtk::XDisplayOrNull();
     const bool sameLayout = display && ImageByteOrder(display) == LSBFirst &&
                             ServerBitsPerPixel(display, VisualOf(display).depth) == int(m.bitsPerPixel);
-    if (sameLayout && m.shared.Attach(display, bytes)) {
-        m.pixels = m.shared.Data();
-        return memory;
+    if (sameLayout) {
+        if (spare && spare->Bytes() == bytes) {
+            m.shared = std::move(spare);
+        } else {
+            spare.reset();
+            auto fresh = std::make_unique<gtk::SharedImageMemory>();
+            if (fresh->Attach(display, bytes)) m.shared = std::move(fresh);
+        }
+        if (m.shared) {
+            m.pixels = m.shared->Data();
+            return memory;
+        }
     }
     try {
         m.ordinary.resize(bytes);
@@ -167,7 +190,7 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
     XImage image = DescribeAsImage(bitmap, screen);
     const bool whole = to == TPoint{} && size == TSize{bitmap.width, bitmap.height};
     gtk::XErrorTrap trap;
-    const bool copied = bitmap.shared.Data() && whole
+    const bool copied = bitmap.shared && whole
                             ? XShmGetImage(screen.display, screen.root, &image, from.X, from.Y, AllPlanes) != False
                             : XGetSubImage(screen.display, screen.root, from.X, from.Y, static_cast<unsigned>(size.Width),
                                            static_cast<unsigned>(size.Height), AllPlanes, ZPixmap, &image, to.X,
@@ -184,3 +207,9 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
 std::wstring ScreenCopyErrorText() { return lastCopyError; }
 
 }  // namespace ui::platform
+
+namespace ui::gtk {
+
+void ReleaseSpareBitmap() noexcept { platform::spare.reset(); }
+
+}  // namespace ui::gtk

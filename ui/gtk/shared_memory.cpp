@@ -25,6 +25,7 @@ bool SharedImageMemory::Attach(Display* display, std::size_t bytes) {
     shmctl(info_.shmid, IPC_RMID, nullptr);
     if (attached) {
         display_ = display;
+        bytes_ = bytes;
         return true;
     }
     Release();
@@ -40,6 +41,7 @@ void SharedImageMemory::Release() noexcept {
     if (info_.shmaddr) shmdt(info_.shmaddr);
     info_.shmaddr = nullptr;
     info_.shmid = -1;
+    bytes_ = 0;
 }
 
 }  // namespace ui::gtk

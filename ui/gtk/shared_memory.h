@@ -19,6 +19,7 @@ public:
     // where it cannot (no MIT-SHM, or a server on another machine).
     bool Attach(Display* display, std::size_t bytes);
     unsigned char* Data() const { return static_cast<unsigned char*>(static_cast<void*>(info_.shmaddr)); }
+    std::size_t Bytes() const { return bytes_; }
     // What XShmGetImage needs in XImage::obdata.
     XShmSegmentInfo* Info() { return &info_; }
 
@@ -27,6 +28,7 @@ private:
 
     Display* display_ = nullptr;  // set once the server has attached the segment
     XShmSegmentInfo info_{0, -1, nullptr, False};
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace ui::gtk
