@@ -25,6 +25,7 @@
 #include "report.h"
 #include "screen_content.h"
 #include "screen_copy_counter.h"
+#include "snapshot/bitmap_image.h"
 #include "snapshot/png_writer.h"
 #include "statistics.h"
 #include "ui/application.h"
@@ -52,17 +53,6 @@ bool CopyScreen(ui::TBitmap& bitmap) {
     return ui::BitBlt(bitmap, 0, 0, bitmap.Width(), bitmap.Height(), *screen, 0, 0, ui::RasterOp::SrcCopy);
 }
 
-png::Image PngImageOf(ui::TBitmap& bitmap) {
-    const ui::BitmapBits layout = bitmap.Bits();
-    png::Image bits;
-    bits.Width = layout.Width;
-    bits.Height = layout.Height;
-    bits.BitsPerPixel = layout.BitsPerPixel;
-    bits.TopRow = layout.TopRow;
-    bits.Stride = layout.Stride;
-    bits.Masks = png::ChannelMasks{layout.Masks[0], layout.Masks[1], layout.Masks[2]};
-    return bits;
-}
 
 // The contenders in the order of their samples.
 enum Part { Whole, FreshCopy, KeptCopy, Writer, Flushed, Unflushed, PartCount };
@@ -131,7 +121,8 @@ int Run(const fs::path& folder, bench::ScreenContent content, bench::Plan plan, 
         std::fprintf(stderr, "the screen copy failed\n");
         return 1;
     }
-    const png::Image bits = PngImageOf(kept);
+    std::vector<png::PaletteEntry> palette;
+    const png::Image bits = PngImageOf(kept.Bits(), palette);
     CountingSink file;
     png::WritePng(bits, file);
     std::printf("  PNG file %.0f KiB (%.3f bytes a pixel)\n", file.bytes / 1024.0, double(file.bytes) / (width * height));

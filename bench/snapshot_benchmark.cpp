@@ -26,6 +26,7 @@
 #include "images.h"
 #include "interleave.h"
 #include "report.h"
+#include "snapshot/bitmap_image.h"
 #include "snapshot/png_writer.h"
 #include "statistics.h"
 #include "ui/application.h"
@@ -141,13 +142,8 @@ int Zone(TForm1& form, int width, int height, bench::Plan plan, int passes) {
         ui::BitBlt(bitmap, 0, 0, width, height, *screen, 0, 0, ui::RasterOp::SrcCopy);
     };
     copyScreen();
-    const ui::BitmapBits layout = bitmap.Bits();
-    png::Image bits;
-    bits.Width = layout.Width;
-    bits.Height = layout.Height;
-    bits.BitsPerPixel = layout.BitsPerPixel;
-    bits.TopRow = layout.TopRow;
-    bits.Stride = layout.Stride;
+    std::vector<png::PaletteEntry> palette;
+    const png::Image bits = PngImageOf(bitmap.Bits(), palette);
     CountingSink file;
     png::WritePng(bits, file);
     std::printf("  PNG file %.0f KiB\n", file.bytes / 1024.0);

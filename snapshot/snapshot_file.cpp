@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "snapshot/bitmap_image.h"
 #include "snapshot/capture_naming.h"
 #include "snapshot/png_writer.h"
 #include "ui/bitmap.h"
@@ -40,18 +41,8 @@ std::wstring ProblemWith(const png::Error& error, const ui::BitmapBits& bits) {
 // description.
 void WritePngOf(const ui::BitmapBits& bits, png::ByteSink& sink) {
     std::vector<png::PaletteEntry> palette;
-    for (const ui::ColorTableEntry& entry : bits.ColorTable) palette.push_back({entry.Red, entry.Green, entry.Blue});
-    png::Image image;
-    image.Width = bits.Width;
-    image.Height = bits.Height;
-    image.BitsPerPixel = bits.BitsPerPixel;
-    image.TopRow = bits.TopRow;
-    image.Stride = bits.Stride;
-    if (bits.BitsPerPixel == 16 || bits.BitsPerPixel == 32)
-        image.Masks = png::ChannelMasks{bits.Masks[0], bits.Masks[1], bits.Masks[2]};
-    image.Palette = palette;
     try {
-        png::WritePng(image, sink);
+        png::WritePng(PngImageOf(bits, palette), sink);
     } catch (const png::Error& error) {
         throw ui::Exception(ProblemWith(error, bits));
     }

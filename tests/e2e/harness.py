@@ -10,27 +10,15 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 import shared_path  # noqa: F401
 import wine
+from waiting import wait_for
 
 BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live
 WIDTH, HEIGHT = 1280, 1024
-
-
-def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
-    """Polls until predicate() returns something truthy; returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 class Desktop:

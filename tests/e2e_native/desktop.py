@@ -31,22 +31,11 @@ sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 
 import picture  # noqa: E402
 import xorg_dummy  # noqa: E402
+from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 WIDTH, HEIGHT = 1280, 1024
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
-
-
-def wait_for(predicate, timeout=15.0, interval=0.05, what="condition"):
-    """Polls until predicate() returns something truthy, and returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 def read_line(fd, timeout, what):

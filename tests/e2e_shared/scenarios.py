@@ -35,6 +35,7 @@ import subprocess
 import time
 
 from picture import decode_png, first_difference, zone_rgb
+from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
 NO_ZONE = "Zone : (0,0)-(0,0)"
@@ -42,14 +43,7 @@ NO_ZONE = "Zone : (0,0)-(0,0)"
 
 class Waiting:
     def wait_for(self, predicate, timeout=30, interval=0.2, what="condition"):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = predicate()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
+        return wait_for(predicate, timeout, interval, what)
 
     def wait_file(self, path):
         self.wait_for(lambda: path.exists(), 30, 0.1, f"{path.name} to be written")
