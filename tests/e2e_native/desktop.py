@@ -23,7 +23,13 @@ import time
 import unittest
 from pathlib import Path
 
+import Xlib.ext
 from Xlib import X, Xatom, display as xdisplay, protocol
+
+# The tests speak the core protocol only. python-xlib's extension modules register their
+# events in tables that every connection of the process shares, so a second server
+# whose extensions number their events otherwise (one without MIT-SHM) fails to connect.
+Xlib.ext.__extensions__ = []
 
 HERE = Path(__file__).resolve().parent
 # Scenarios and the test picture that the suite of the Windows program shares.
@@ -75,10 +81,12 @@ def picture_image(depth, width, height):
 
 class Desktop:
     """monitors: [(left, top, width, height)], the primary one first, for a desktop of
-    several monitors (Xorg, as root); else one monitor of width × height (Xvfb)."""
+    several monitors (Xorg, as root); else one monitor of width × height (Xvfb), which
+    can lack MIT-SHM (shared_memory=False) or be reached by the program over TCP, as a
+    remote display is (program_over_tcp=True)."""
 
     def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False, monitors=None,
-                 window_manager=False):
+                 window_manager=False, shared_memory=True, program_over_tcp=False):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-native-"))
         self.processes = []      # ours, stopped by pid in reverse order
         self.bus_tag = os.urandom(8).hex()
@@ -88,7 +96,7 @@ class Desktop:
             if monitors:
                 self._start_xorg(monitors)
             else:
-                self._start_x(depth, width, height)
+                self._start_x(depth, width, height, shared_memory, program_over_tcp)
             self._start_bus()
             self.x = xdisplay.Display(self.display)
             self.width, self.height = self.x.screen().width_in_pixels, self.x.screen().height_in_pixels
@@ -111,16 +119,21 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def _start_x(self, depth, width, height):
+    def _start_x(self, depth, width, height, shared_memory, program_over_tcp):
+        options = ["-listen" if program_over_tcp else "-nolisten", "tcp", "-noreset"]
+        if not shared_memory:
+            options += ["-extension", "MIT-SHM"]
         read_end, write_end = os.pipe()
         try:
             self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
-                         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                         *options], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
-            self.display = ":" + read_line(read_end, 15, "Xvfb")
+            number = read_line(read_end, 15, "Xvfb")
         finally:
             os.close(read_end)
+        self.display = ":" + number
+        if program_over_tcp:
+            self.program_display = "127.0.0.1:" + number
 
     def _start_xorg(self, monitors):
         read_end, write_end = os.pipe()
@@ -181,6 +194,7 @@ class Desktop:
         self.temporary = self.scratch / "tmp"
         for folder in (home, self.temporary):
             folder.mkdir(exist_ok=True)
+        extra.setdefault("DISPLAY", getattr(self, "program_display", self.display))
         return self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
                              XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"), **extra)
 
@@ -204,6 +218,11 @@ class Desktop:
 
     def wait_exit(self, timeout=10):
         return self.program.wait(timeout=timeout)
+
+    def program_shared_segments(self):
+        """The System V shared memory segments the program made and still holds."""
+        rows = [line.split() for line in Path("/proc/sysvipc/shm").read_text().splitlines()[1:]]
+        return [row for row in rows if int(row[4]) == self.program.pid]
 
     def program_output(self):
         self.log.flush()

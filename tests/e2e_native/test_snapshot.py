@@ -1,5 +1,7 @@
 """Snapshots: exact pixels, numbered files, and files already there never replaced."""
+import os
 import unittest
+from pathlib import Path
 
 from desktop import DesktopTestCase, decode_png, picture_rows, wait_for
 from scenarios import SnapshotScenarios
@@ -11,6 +13,50 @@ class Snapshot(SnapshotScenarios, DesktopTestCase):
     """The scenarios that the Windows program passes too."""
 
     paint_picture = True
+
+    def test_screen_copy_goes_through_shared_memory(self):
+        # Else the copies over the X protocol below would prove nothing of their own.
+        folder = self.prepare_capture(ZONE)
+        self.desktop.press_button("Prendre un cliché")
+        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        self.assertTrue(self.desktop.program_shared_segments())
+
+
+class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):
+    """The same scenarios where rename cannot be told not to replace (some network and
+    FUSE file systems): the program links the new name, which never replaces a file,
+    then removes the temporary one."""
+
+    paint_picture = True
+    program_env = {"LD_PRELOAD": os.environ["ORBALISE_RENAME_WITHOUT_FLAGS"]}
+
+    def setUp(self):
+        super().setUp()
+        maps = Path(f"/proc/{self.desktop.program.pid}/maps").read_text()
+        self.assertIn(self.program_env["LD_PRELOAD"], maps)
+
+
+class ScreenCopyOverTheProtocol:
+    """Where the server cannot share memory with the program, the copy comes over the X
+    protocol, with the same exact pixels, and every time."""
+
+    def test_snapshots_hold_the_zone_and_no_shared_memory_is_used(self):
+        folder = self.prepare_capture(ZONE)
+        for number in (1, 2):
+            self.desktop.press_button("Prendre un cliché")
+            wait_for(lambda: (folder / f"Capture{number}.png").exists(), what=f"Capture{number}.png")
+            self.assertEqual(decode_png(folder / f"Capture{number}.png"), picture_rows(*ZONE))
+        self.assertEqual(self.desktop.program_shared_segments(), [])
+
+
+class ScreenCopyWithoutMitShm(ScreenCopyOverTheProtocol, DesktopTestCase):
+    desktop_options = {"shared_memory": False}
+
+
+class ScreenCopyOnARemoteConnection(ScreenCopyOverTheProtocol, DesktopTestCase):
+    """The server has MIT-SHM but reaches the program over TCP, as a remote display does,
+    and so refuses to attach a segment that only its owner may read."""
+    desktop_options = {"program_over_tcp": True}
 
 
 class SnapshotOnScaledDesktop(DesktopTestCase):
