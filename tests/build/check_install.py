@@ -1,7 +1,7 @@
 """`cmake --install` lays the native program out the freedesktop.org way: the program
 under bin/, a valid desktop entry whose command and icon are the installed ones, and the
 icon in the hicolor theme at sizes that match their folders, 48×48 among them (the size
-the icon theme specification asks every application to provide).
+every desktop's hicolor theme expects an application to have).
 
     check_install.py CMAKE BUILD_DIR DESKTOP_FILE_VALIDATE"""
 import os
