@@ -2,7 +2,6 @@
 #include "ui/bitmap.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "ui/exception.h"
 #include "ui/platform.h"
@@ -17,11 +16,9 @@ namespace {
                     std::to_wstring(height) + L" pixels");
 }
 
-// Rows padded to 32 bits, as the systems lay them out; in 64 bits, so that no size
-// can wrap around on a 32-bit system.
+// In 64 bits, so that no size can wrap around on a 32-bit system.
 std::uint64_t BitmapBytes(std::int32_t width, std::int32_t height, unsigned bitsPerPixel) {
-    const std::uint64_t stride = (std::uint64_t{static_cast<std::uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
-    return stride * static_cast<std::uint32_t>(height);
+    return BitmapRowBytes(width, bitsPerPixel) * static_cast<std::uint32_t>(height);
 }
 
 }  // namespace
@@ -39,12 +36,11 @@ void TBitmap::SetHeight(std::int32_t value) {
 platform::BitmapMemory& TBitmap::Memory() {
     if (memory_) return *memory_;
     if (width_ <= 0 || height_ <= 0) throw Exception(L"L\u2019image est vide");
+    const unsigned bitsPerPixel = platform::ScreenBitsPerPixel();
     // Beyond 2 GiB no system hands out one block, and offsets would not fit a ptrdiff_t
     // on a 32-bit one.
-    const std::uint64_t bytes = BitmapBytes(width_, height_, platform::ScreenBitsPerPixel());
-    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) || bytes > 0x7FFFFFFF)
-        NoMemoryFor(width_, height_);
-    memory_ = platform::AllocateBitmapMemory(width_, height_);
+    if (BitmapBytes(width_, height_, bitsPerPixel) > 0x7FFFFFFF) NoMemoryFor(width_, height_);
+    memory_ = platform::AllocateBitmapMemory(width_, height_, bitsPerPixel);
     if (!memory_) NoMemoryFor(width_, height_);
     return *memory_;
 }

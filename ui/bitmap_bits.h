@@ -35,4 +35,16 @@ struct BitmapBits {
     std::span<const ColorTableEntry> ColorTable;
 };
 
+// The bits per pixel of a bitmap in the format of a display `depth` bits deep: true
+// colour (24-bit displays included) gets 32.
+constexpr unsigned BitsPerPixelForDepth(int depth) {
+    return depth > 16 ? 32 : depth > 8 ? 16 : depth > 4 ? 8 : depth > 1 ? 4 : 1;
+}
+
+// Bytes of one row, padded to 32 bits; in 64 bits, so that no size can wrap around
+// on a 32-bit system.
+constexpr std::uint64_t BitmapRowBytes(std::int32_t width, unsigned bitsPerPixel) {
+    return (std::uint64_t{static_cast<std::uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
+}
+
 }  // namespace ui

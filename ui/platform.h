@@ -101,9 +101,9 @@ std::optional<std::wstring> ChooseFolder(Window* owner, const std::wstring& titl
 // Bits per pixel of the display's own format: 32 for true colour (24-bit displays
 // included), 16, 8, 4 or 1.
 unsigned ScreenBitsPerPixel();
-// Pixels for a bitmap in the display's format, rows padded to 32 bits; null when
-// there is no room for them.
-Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height);
+// Pixels for a bitmap in the display's format at `bitsPerPixel` (what
+// ScreenBitsPerPixel said), rows padded to 32 bits; null when there is no room for them.
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel);
 BitmapBits BitmapMemoryBits(BitmapMemory& memory);
 // Null when the system gives no access to the screen.
 Owned<ScreenSource> OpenScreen();

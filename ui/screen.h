@@ -33,8 +33,8 @@ enum class RasterOp { SrcCopy };  // a plain copy
 bool BitBlt(TBitmap& Dest, int X, int Y, int Width, int Height, const ScreenDC& Source, int XSrc, int YSrc,
             RasterOp Rop);
 
-// The system's own words for why the last failed call on this thread failed; empty
-// when it gave none.
+// The system's own words for why the last failed screen copy (BitBlt) on this thread
+// failed; empty when it gave none.
 std::wstring LastSystemErrorText();
 
 }  // namespace ui

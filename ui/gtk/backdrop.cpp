@@ -21,7 +21,8 @@ SurfaceRef ScreenCopyOf(const TRect& area) {
     const auto width = static_cast<std::int32_t>(area.Width()), height = static_cast<std::int32_t>(area.Height());
     const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen();
     const platform::Owned<platform::BitmapMemory> memory =
-        width > 0 && height > 0 ? platform::AllocateBitmapMemory(width, height) : nullptr;
+        width > 0 && height > 0 ? platform::AllocateBitmapMemory(width, height, platform::ScreenBitsPerPixel())
+                                : nullptr;
     if (!screen || !memory ||
         !platform::CopyScreenArea(*screen, *memory, TPoint{}, TSize{width, height}, TPoint{area.Left, area.Top}))
         return nullptr;

@@ -108,21 +108,20 @@ bool InsideRoot(const ScreenSource& screen, TPoint from, TSize size) {
 
 }  // namespace
 
-// True-colour displays (24-bit ones included) get 32 bits per pixel.
 unsigned ScreenBitsPerPixel() {
     Display* display = gtk::XDisplayOrNull();
     const int depth = display ? VisualOf(display).depth : 24;
-    return depth > 16 ? 32 : depth > 8 ? 16 : depth > 4 ? 8 : depth > 1 ? 4 : 1;
+    return BitsPerPixelForDepth(depth);
 }
 
-Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel) {
     Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
     if (!memory) return nullptr;
     BitmapMemory& m = *memory;
     m.width = width;
     m.height = height;
-    m.bitsPerPixel = ScreenBitsPerPixel();
-    m.stride = (std::size_t(width) * m.bitsPerPixel + 31) / 32 * 4;
+    m.bitsPerPixel = bitsPerPixel;
+    m.stride = static_cast<std::size_t>(BitmapRowBytes(width, bitsPerPixel));
     const std::size_t bytes = m.stride * std::size_t(height);
     // The server writes into shared memory only in its own layout, and a local one's.
     Display* display = gtk::XDisplayOrNull();

@@ -45,7 +45,8 @@ void QuitMessageLoop() {}
 
 unsigned ScreenBitsPerPixel() { return 32; }
 
-Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+// Always 32 bits per pixel, the only depth ScreenBitsPerPixel gives here.
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned) {
     return Owned<BitmapMemory>(
         new BitmapMemory{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)});
 }

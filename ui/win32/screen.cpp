@@ -56,22 +56,21 @@ ChannelMasks DisplayMasks16(HDC screen) {
 
 }  // namespace
 
-// True-colour displays (24-bit ones included) get 32 bits per pixel.
 unsigned ScreenBitsPerPixel() {
     win32::WindowDC screen(nullptr);
     const int depth = GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES);
-    return depth > 16 ? 32 : depth > 8 ? 16 : depth > 4 ? 8 : depth > 1 ? 4 : 1;
+    return BitsPerPixelForDepth(depth);
 }
 
 // The display's own format: its masks for 16-bit displays, its palette for 1, 4 and 8
 // bits per pixel.
-Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height) {
+Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel) {
     win32::WindowDC screen(nullptr);
     Owned<BitmapMemory> memory(new BitmapMemory);
     BitmapMemory& m = *memory;
     m.width = width;
     m.height = height;
-    m.bitsPerPixel = ScreenBitsPerPixel();
+    m.bitsPerPixel = bitsPerPixel;
 
     BitmapInfo info{};
     info.header.biSize = sizeof info.header;
@@ -109,7 +108,7 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     bits.Height = static_cast<std::uint32_t>(memory.height);
     bits.BitsPerPixel = memory.bitsPerPixel;
     bits.TopRow = static_cast<const std::uint8_t*>(memory.pixels);
-    bits.Stride = static_cast<std::ptrdiff_t>((std::uint64_t{static_cast<std::uint32_t>(memory.width)} * memory.bitsPerPixel + 31) / 32 * 4);
+    bits.Stride = static_cast<std::ptrdiff_t>(BitmapRowBytes(memory.width, memory.bitsPerPixel));
     bits.Masks = memory.masks;
     bits.ColorTable = memory.colorTable;
     return bits;
@@ -130,7 +129,6 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
     SetLastError(ERROR_SUCCESS);
     const BOOL copied = BitBlt(memory.get(), to.X, to.Y, size.Width, size.Height, screen.dc, from.X, from.Y, SRCCOPY);
     lastCopyError = copied ? ERROR_SUCCESS : GetLastError();
-    GdiFlush();
     return copied != FALSE;
 }
 
