@@ -33,21 +33,14 @@ LRESULT CALLBACK ForgettingProc(HWND handle, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(handle, message, wParam, lParam);
 }
 
-}  // namespace
-
-}  // namespace ui::platform
-
-namespace ui::win32 {
-
-// The system destroys a form's controls with the form, and a tooltip with the window
-// it belongs to.
+// Sets `*handle` to null when the system destroys that window, so that nothing is
+// ever sent to a window that is gone: the system destroys a form's controls with the
+// form, and a tooltip with the window it belongs to.
 void ForgetWhenDestroyed(HWND* handle) {
-    SetWindowSubclass(*handle, platform::ForgettingProc, platform::ForgetOnDestroy, reinterpret_cast<DWORD_PTR>(handle));
+    SetWindowSubclass(*handle, ForgettingProc, ForgetOnDestroy, reinterpret_cast<DWORD_PTR>(handle));
 }
 
-}  // namespace ui::win32
-
-namespace ui::platform {
+}  // namespace
 
 void Release(ControlWindow* control) noexcept {
     if (!control) return;
@@ -64,7 +57,7 @@ Owned<ControlWindow> CreateControlWindow(Window& parent, Control& control, const
     if (!created->handle)
         throw Exception(L"Impossible de créer un contrôle : " + win32::SystemErrorMessage(GetLastError()));
     SetWindowLongPtrW(created->handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created.get()));
-    win32::ForgetWhenDestroyed(&created->handle);
+    ForgetWhenDestroyed(&created->handle);
     return created;
 }
 
@@ -116,7 +109,7 @@ void SetControlHint(ControlWindow& control, const std::wstring& hint) {
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, tool.hwnd, nullptr,
                                           GetModuleHandleW(nullptr), nullptr);
         if (!control.tooltip) return;  // a hint is a help, not a reason to fail
-        win32::ForgetWhenDestroyed(&control.tooltip);
+        ForgetWhenDestroyed(&control.tooltip);
         SendMessageW(control.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     } else {
         SendMessageW(control.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

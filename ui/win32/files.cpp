@@ -6,20 +6,7 @@
 #include "ui/exception.h"
 #include "ui/win32/win32.h"
 
-namespace ui {
-
-namespace win32 {
-
-std::wstring LongPath(const std::wstring& path) {
-    if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\")) return path;
-    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
-    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) return L"\\\\?\\" + path;
-    return path;  // relative paths keep the limit: the prefix would not resolve them
-}
-
-}  // namespace win32
-
-namespace platform {
+namespace ui::platform {
 
 struct OpenFile {
     HANDLE handle;
@@ -33,11 +20,20 @@ void Release(OpenFile* file) noexcept {
 
 namespace {
 
+// The path as the file functions take it: past MAX_PATH, an absolute path gets the
+// "\\?\" prefix that lifts the limit.
+std::wstring LongPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\")) return path;
+    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) return L"\\\\?\\" + path;
+    return path;  // relative paths keep the limit: the prefix would not resolve them
+}
+
 FileOutcome Failed(DWORD error) { return FileOutcome{FileOutcome::Failed, win32::SystemErrorMessage(error)}; }
 
 bool NameTakenError(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(win32::LongPath(path).c_str()); }
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(LongPath(path).c_str()); }
 
 }  // namespace
 
@@ -50,10 +46,10 @@ bool IsDirectory(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool RemoveFileAt(const std::wstring& path) { return DeleteFileW(win32::LongPath(path).c_str()) != FALSE; }
+bool RemoveFileAt(const std::wstring& path) { return DeleteFileW(LongPath(path).c_str()) != FALSE; }
 
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
-    const HANDLE handle = CreateFileW(win32::LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -91,7 +87,7 @@ FileOutcome CloseFile(Owned<OpenFile>& file) {
 
 FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails rather than replace a file.
-    if (MoveFileExW(win32::LongPath(from).c_str(), win32::LongPath(to).c_str(), 0)) return {};
+    if (MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), 0)) return {};
     const DWORD error = GetLastError();
     return NameTakenError(error) ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(error);
 }
@@ -106,5 +102,4 @@ std::wstring MakeTemporaryFile() {
     return name;
 }
 
-}  // namespace platform
-}  // namespace ui
+}  // namespace ui::platform

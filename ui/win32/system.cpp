@@ -44,13 +44,6 @@ int SystemDpi() {
 
 }  // namespace
 
-int DpiForWindow(HWND window) {
-    using Fn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = SystemFunction<Fn>(L"user32.dll", "GetDpiForWindow");
-    const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
-    return dpi ? static_cast<int>(dpi) : SystemDpi();
-}
-
 int DpiForMonitor(HMONITOR monitor) {
     using Fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     static const auto getDpiForMonitor = SystemFunction<Fn>(L"shcore.dll", "GetDpiForMonitor");

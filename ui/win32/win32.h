@@ -41,9 +41,6 @@ extern const wchar_t FormClassName[];
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Reports a press of the hot key registered under `id`.
 void PressShortcut(int id) noexcept;
-// Sets `*handle` to null when the system destroys that window, so that nothing is
-// ever sent to a window that is gone.
-void ForgetWhenDestroyed(HWND* handle);
 
 // The system's text for an error code, without trailing line breaks.
 std::wstring SystemErrorMessage(DWORD code);
@@ -53,7 +50,6 @@ Font CreateFontFor(const ui::Font& font, int dpi);
 
 // DPI queries that exist only on newer systems, looked up at run time so that the
 // program still starts on older ones.
-int DpiForWindow(HWND window);
 int DpiForMonitor(HMONITOR monitor);
 RECT AdjustedWindowRect(const RECT& client, DWORD style, DWORD exStyle, int dpi);
 
@@ -79,10 +75,6 @@ public:
 private:
     std::vector<HWND> disabled_;
 };
-
-// The path as the file functions take it: past MAX_PATH, an absolute path gets the
-// "\\?\" prefix that lifts the limit.
-std::wstring LongPath(const std::wstring& path);
 
 }  // namespace win32
 }  // namespace ui

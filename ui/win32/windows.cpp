@@ -68,6 +68,12 @@ void PaintInto(platform::Window& window, HDC target, const RECT& update) {
              update.left, update.top, SRCCOPY);
 }
 
+// The brush of the controls' background, and the opacity of a layered window.
+void ApplyBackgroundAndOpacity(platform::Window& window, const FormProperties& p) {
+    window.background.reset(CreateSolidBrush(win32::ToColorRef(p.BackgroundColor)));
+    if (p.AlphaBlend) SetLayeredWindowAttributes(window.handle, 0, p.AlphaBlendValue, LWA_ALPHA);
+}
+
 MouseButton ButtonOf(UINT message) {
     switch (message) {
         case WM_LBUTTONDOWN:
@@ -159,10 +165,6 @@ LRESULT CALLBACK FormProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         case WM_HOTKEY:
             PressShortcut(static_cast<int>(wParam));
             return 0;
-        case WM_DESTROY:
-            // However the main window goes, the program ends with it.
-            if (!GetWindow(handle, GW_OWNER)) PostQuitMessage(0);
-            return 0;
         case WM_NCDESTROY:
             SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
             window->handle = nullptr;
@@ -207,26 +209,23 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
                                    : TPoint{area.left, area.top};
         bounds = RECT{topLeft.X, topLeft.Y, topLeft.X + width, topLeft.Y + height};
     }
-    window->background.reset(CreateSolidBrush(win32::ToColorRef(p.BackgroundColor)));
     CreateWindowExW(exStyle, win32::FormClassName, p.Caption.c_str(), style, bounds.left, bounds.top,
                     bounds.right - bounds.left, bounds.bottom - bounds.top, owner, nullptr, GetModuleHandleW(nullptr),
                     window.get());
     if (!window->handle)
         throw Exception(L"Impossible de créer la fenêtre : " + win32::SystemErrorMessage(GetLastError()));
-    if (p.AlphaBlend) SetLayeredWindowAttributes(window->handle, 0, p.AlphaBlendValue, LWA_ALPHA);
+    ApplyBackgroundAndOpacity(*window, p);
     return window;
 }
 
 void ApplyFormProperties(Window& window, const FormProperties& p) {
     if (!window.handle) return;
     SetWindowTextW(window.handle, p.Caption.c_str());
-    if (p.AlphaBlend) {
+    if (p.AlphaBlend)
         SetWindowLongPtrW(window.handle, GWL_EXSTYLE, GetWindowLongPtrW(window.handle, GWL_EXSTYLE) | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(window.handle, 0, p.AlphaBlendValue, LWA_ALPHA);
-    }
+    ApplyBackgroundAndOpacity(window, p);
     SetWindowPos(window.handle, p.Style == FormStyle::StayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    window.background.reset(CreateSolidBrush(win32::ToColorRef(p.BackgroundColor)));
     InvalidateRect(window.handle, nullptr, TRUE);
 }
 
