@@ -68,7 +68,8 @@ int FormWindowDpi(const Window& window);
 
 Owned<ControlWindow> CreateControlWindow(Window& parent, Control& control, const std::wstring& caption);
 void SetControlText(ControlWindow& control, const std::wstring& text);
-// The size of `text` in `font` scaled to `dpi`, for labels that size themselves.
+// The size of `text`, which the control shows already, in `font` scaled to `dpi`, for
+// labels that size themselves.
 TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, const std::wstring& text);
 // Places the control at `bounds` (client pixels) and gives it `font` scaled to `dpi`.
 void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font& font, int dpi);

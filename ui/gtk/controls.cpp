@@ -39,11 +39,9 @@ std::string DesktopFontFamily() {
     g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
     const gtk::GlibMemory<gchar> owned(name);
     if (!name) return "Sans";
-    PangoFontDescription* description = pango_font_description_from_string(name);
-    const char* family = pango_font_description_get_family(description);
-    std::string result = family && *family ? family : "Sans";
-    pango_font_description_free(description);
-    return result;
+    const gtk::FontDescriptionRef description(pango_font_description_from_string(name));
+    const char* family = pango_font_description_get_family(description.get());
+    return family && *family ? family : "Sans";
 }
 
 // The font at its size in pixels for the DPI (CSS pixels are GTK's logical pixels),
@@ -96,11 +94,10 @@ Owned<ControlWindow> CreateControlWindow(Window& parent, Control& control, const
     gtk_widget_show(created->widget);
     // Tab goes through the controls in the order they were made, as in the design,
     // not in GTK's order of their positions.
-    GList* children = gtk_container_get_children(GTK_CONTAINER(parent.fixed));
+    const gtk::ListRef children(gtk_container_get_children(GTK_CONTAINER(parent.fixed)));
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_container_set_focus_chain(GTK_CONTAINER(parent.fixed), children);
+    gtk_container_set_focus_chain(GTK_CONTAINER(parent.fixed), children.get());
     G_GNUC_END_IGNORE_DEPRECATIONS
-    g_list_free(children);
     return created;
 }
 
@@ -109,20 +106,16 @@ void SetControlText(ControlWindow& control, const std::wstring& text) {
     if (GtkLabel* label = TextLabel(control.widget)) gtk_label_set_text(label, Utf8FromWide(text).c_str());
 }
 
-// Asked of the label itself with the font it is about to get, so that the size is the
-// one GTK will give it.
-TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, const std::wstring& text) {
-    GtkLabel* label = control.widget ? TextLabel(control.widget) : nullptr;
-    if (!label) return {};
+// Asked of the label itself, which shows the text already, with the font it is about
+// to get, so that the size is the one GTK will give it.
+TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, const std::wstring&) {
+    if (!control.widget || !TextLabel(control.widget)) return {};
     ApplyFont(control, font, dpi);
-    const std::string shown = gtk_label_get_text(label);
     int requestedWidth = -1, requestedHeight = -1;
     gtk_widget_get_size_request(control.widget, &requestedWidth, &requestedHeight);
-    gtk_label_set_text(label, Utf8FromWide(text).c_str());
     gtk_widget_set_size_request(control.widget, -1, -1);  // a request would count as the minimum
     GtkRequisition natural{};
     gtk_widget_get_preferred_size(control.widget, nullptr, &natural);
-    gtk_label_set_text(label, shown.c_str());
     gtk_widget_set_size_request(control.widget, requestedWidth, requestedHeight);
     return TSize{natural.width, natural.height};
 }

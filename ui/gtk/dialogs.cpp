@@ -9,9 +9,10 @@ namespace ui::platform {
 namespace {
 
 void RunMessageDialog(GtkWindow* owner, const std::wstring& text, const std::wstring& title, MessageKind kind) {
-    GtkWidget* dialog = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER,
-                                               GTK_BUTTONS_OK, "%s", Utf8FromWide(text).c_str());
+    const gtk::TopLevelWidget owned(gtk_message_dialog_new(
+        owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", Utf8FromWide(text).c_str()));
+    GtkWidget* dialog = owned.get();
     gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromWide(title).c_str());
     // GTK stopped showing the message type's icon by itself; an error box shows it.
     if (kind == MessageKind::Error) {
@@ -25,7 +26,6 @@ void RunMessageDialog(GtkWindow* owner, const std::wstring& text, const std::wst
     // the window manager give the box the focus instead of hiding it behind that program.
     gtk_window_present_with_time(GTK_WINDOW(dialog), gtk::LastShortcutTime());
     gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
 }
 
 }  // namespace

@@ -7,13 +7,10 @@ namespace ui::platform {
 
 std::optional<std::wstring> ChooseFolder(Window* owner, const std::wstring& title, const std::wstring& initial) {
     GtkWindow* parent = owner && owner->widget ? GTK_WINDOW(owner->widget) : nullptr;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromWide(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                    "_Annuler", GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT,
-                                                    nullptr);
-    struct Destroy {
-        GtkWidget* dialog;
-        ~Destroy() { gtk_widget_destroy(dialog); }
-    } destroy{dialog};
+    const gtk::TopLevelWidget owned(gtk_file_chooser_dialog_new(Utf8FromWide(title).c_str(), parent,
+                                                                GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
+                                                                GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT, nullptr));
+    GtkWidget* dialog = owned.get();
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
-#include <string>
 
 #include "ui/gtk/object_ref.h"
 #include "ui/platform.h"

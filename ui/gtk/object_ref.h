@@ -1,9 +1,12 @@
 #pragma once
-// Ownership of GObject and cairo references shown in the type: each holds one
-// reference and gives it back when it goes; none can be copied.
+// Ownership of GObject references, cairo surfaces and what GLib, Pango and GTK hand
+// out, shown in the type: each holder gives back what it holds when it goes; none can
+// be copied.
 
 #include <cairo.h>
 #include <glib-object.h>
+#include <gtk/gtk.h>
+#include <pango/pango.h>
 
 #include <memory>
 
@@ -30,5 +33,26 @@ struct GFree {
 // A string or block GLib allocated for us.
 template <class T>
 using GlibMemory = std::unique_ptr<T, GFree>;
+
+struct ListFree {
+    void operator()(GList* list) const noexcept { g_list_free(list); }
+};
+
+// A list made for us whose items we hold no reference to: only the list is ours
+// (gtk_window_list_toplevels, gtk_container_get_children).
+using ListRef = std::unique_ptr<GList, ListFree>;
+
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* description) const noexcept { pango_font_description_free(description); }
+};
+
+using FontDescriptionRef = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
+
+struct WidgetDestroy {
+    void operator()(GtkWidget* widget) const noexcept { gtk_widget_destroy(widget); }
+};
+
+// A top-level widget (a dialog) the holder made: GTK keeps it until it is destroyed.
+using TopLevelWidget = std::unique_ptr<GtkWidget, WidgetDestroy>;
 
 }  // namespace ui::gtk

@@ -1,4 +1,4 @@
-// Raw-data resources compiled into the program (see cmake/embed_resource.cmake).
+// Raw-data resources compiled into the program (see ui/gtk/embed_resource.cmake).
 #include "ui/gtk/embedded_resources.h"
 #include "ui/gtk/gtk_platform.h"
 

@@ -27,11 +27,10 @@ int ScreenDpi() {
 }
 
 GtkWindow* ActiveWindowOr(const platform::Window* fallback) {
-    GList* toplevels = gtk_window_list_toplevels();
+    const ListRef toplevels(gtk_window_list_toplevels());
     GtkWindow* active = nullptr;
-    for (GList* item = toplevels; item && !active; item = item->next)
+    for (GList* item = toplevels.get(); item && !active; item = item->next)
         if (gtk_window_is_active(GTK_WINDOW(item->data))) active = GTK_WINDOW(item->data);
-    g_list_free(toplevels);
     if (!active && fallback && fallback->widget) active = GTK_WINDOW(fallback->widget);
     return active;
 }

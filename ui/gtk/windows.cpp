@@ -112,12 +112,7 @@ void UpdateClientOnScreen(Window& window) {
                                   (y + gdk_window_get_height(surface)) * scale};
 }
 
-gboolean Configured(GtkWidget*, GdkEvent*, gpointer data) {
-    UpdateClientOnScreen(*static_cast<Window*>(data));
-    return FALSE;
-}
-
-gboolean Mapped(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean MovedOrMapped(GtkWidget*, GdkEvent*, gpointer data) {
     UpdateClientOnScreen(*static_cast<Window*>(data));
     return FALSE;
 }
@@ -184,9 +179,11 @@ int MonitorNumber(GdkMonitor* monitor) {
 // their sensitivity when it goes.
 class OtherWindowsInsensitive {
 public:
+    // Room for every window first, so that none is made insensitive without being kept.
     explicit OtherWindowsInsensitive(GtkWidget* except) {
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
+        const gtk::ListRef toplevels(gtk_window_list_toplevels());
+        disabled_.reserve(g_list_length(toplevels.get()));
+        for (GList* item = toplevels.get(); item; item = item->next) {
             GtkWidget* widget = GTK_WIDGET(item->data);
             if (widget == except || gtk_window_get_window_type(GTK_WINDOW(widget)) != GTK_WINDOW_TOPLEVEL ||
                 !gtk_widget_get_visible(widget) || !gtk_widget_get_sensitive(widget))
@@ -194,7 +191,6 @@ public:
             gtk_widget_set_sensitive(widget, FALSE);
             disabled_.emplace_back(GTK_WIDGET(g_object_ref(widget)));
         }
-        g_list_free(toplevels);
     }
     ~OtherWindowsInsensitive() { Restore(); }
     OtherWindowsInsensitive(const OtherWindowsInsensitive&) = delete;
@@ -274,8 +270,8 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     g_signal_connect(window->widget, "button-release-event", G_CALLBACK(ReleasedMouse), data);
     g_signal_connect(window->widget, "key-press-event", G_CALLBACK(PressedKey), data);
     g_signal_connect(window->widget, "delete-event", G_CALLBACK(Deleted), data);
-    g_signal_connect(window->widget, "configure-event", G_CALLBACK(Configured), data);
-    g_signal_connect(window->widget, "map-event", G_CALLBACK(Mapped), data);
+    g_signal_connect(window->widget, "configure-event", G_CALLBACK(MovedOrMapped), data);
+    g_signal_connect(window->widget, "map-event", G_CALLBACK(MovedOrMapped), data);
     g_signal_connect(window->widget, "realize", G_CALLBACK(Realized), data);
     g_signal_connect(window->fixed, "draw", G_CALLBACK(Draw), data);
     return window;
