@@ -33,8 +33,7 @@ void Application::Run() {
 
 void Application::HandleException() noexcept {
     try {
-        Form* main = MainForm();
-        platform::ShowMessageBox(main ? main->NativeWindow() : nullptr, ErrorBoxText(CurrentErrorMessage()), title_,
+        platform::ShowMessageBox(MainWindow(*this), ErrorBoxText(CurrentErrorMessage()), title_,
                                  platform::MessageKind::Error);
     } catch (...) {
         // Nothing sensible is left to do when the error box itself fails.

@@ -1,7 +1,9 @@
 #pragma once
-// What the layer's shared files share: the one friend of the portable classes, and
-// the exception boundary. Platforms never include this header.
+// What the layer's shared files share: the one friend of the portable classes, the
+// exception boundary, and the window the boxes belong to. Platforms never include
+// this header.
 
+#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -20,6 +22,12 @@ void Guarded(Fn&& fn) noexcept {
     } catch (...) {
         ReportCurrentException();
     }
+}
+
+// The main form's window, which the program's boxes belong to; null before it exists.
+inline platform::Window* MainWindow(const Application& app) {
+    const Form* main = app.MainForm();
+    return main ? main->NativeWindow() : nullptr;
 }
 
 struct Internals {
