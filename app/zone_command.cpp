@@ -8,9 +8,8 @@
 void TForm1::Button2Click(ui::Control&) {
     const ui::TRect R = SelectRectangle();
     Capture.CaptureRect = R;
-    const ui::TRect& CaptureRect = Capture.CaptureRect;
-    Label3.SetCaption(L"Zone : (" + std::to_wstring(CaptureRect.Left) + L"," + std::to_wstring(CaptureRect.Top) + L")-(" +
-                      std::to_wstring(CaptureRect.Right) + L"," + std::to_wstring(CaptureRect.Bottom) + L")");
+    Label3.SetCaption(L"Zone : (" + std::to_wstring(R.Left) + L"," + std::to_wstring(R.Top) + L")-(" +
+                      std::to_wstring(R.Right) + L"," + std::to_wstring(R.Bottom) + L")");
 }
 
 ui::TRect TForm1::SelectRectangle() {

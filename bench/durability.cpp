@@ -22,25 +22,24 @@ std::vector<Contender> FlushContenders(const png::Image& image, const std::files
     };
 }
 
-void PrintDurability(const std::string& subject, const std::string& wholeName, const DurabilityRounds& rounds,
+void PrintDurability(const std::string& subject, const DurabilityRounds& rounds, const Samples& flushed,
+                     const Samples& unflushed, const std::string& wholeName, const std::vector<double>& wholeMs,
                      Stability& stability) {
-    // What the contenders recorded in the warm-up rounds is not a sample.
-    const auto timed = [](const std::vector<double>& values) {
-        return std::vector<double>(values.begin() + WarmUpRounds, values.end());
-    };
-    const std::vector<double> flushCall = timed(rounds.flushCallMs);
+    const std::vector<double> flushCall = TimedRounds(rounds.flushCallMs);
+    const std::vector<double> flushedFinish = TimedRounds(rounds.flushedFinishMs);
+    const std::vector<double> unflushedFinish = TimedRounds(rounds.unflushedFinishMs);
     const Spread call = Summarize(flushCall);
-    const Spread finishCost = Summarize(Differences(timed(rounds.flushedFinishMs), timed(rounds.unflushedFinishMs)));
-    const Spread share = Summarize(Ratios(flushCall, rounds.wholeMs));
+    const Spread finishCost = Summarize(Differences(flushedFinish, unflushedFinish));
+    const Spread share = Summarize(Ratios(flushCall, wholeMs));
     const auto row = [](const std::string& name, const Spread& spread, int decimals, const char* unit) {
         std::printf("    %-42s %s%s\n", name.c_str(), SpreadText(spread, decimals).c_str(), unit);
     };
     std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
-                subject.c_str(), rounds.flushedMs.size());
-    row("file, not flushed", Summarize(rounds.unflushedMs), 1, " ms");
-    row("file, flushed", Summarize(rounds.flushedMs), 1, " ms");
-    row("close + rename (not flushed)", Summarize(timed(rounds.unflushedFinishMs)), 2, " ms");
-    row("fsync/FlushFileBuffers + close + rename", Summarize(timed(rounds.flushedFinishMs)), 2, " ms");
+                subject.c_str(), flushed.wallMs.size());
+    row("file, not flushed", Summarize(unflushed.wallMs), 1, " ms");
+    row("file, flushed", Summarize(flushed.wallMs), 1, " ms");
+    row("close + rename (not flushed)", Summarize(unflushedFinish), 2, " ms");
+    row("fsync/FlushFileBuffers + close + rename", Summarize(flushedFinish), 2, " ms");
     row("difference of those two", finishCost, 2, " ms");
     row("the flush call alone", call, 2, " ms");
     row("flush call / " + wholeName, share, 4, "");

@@ -13,23 +13,25 @@
 
 namespace bench {
 
-// Per-round wall-clock milliseconds of both ways of writing the file.
+// What the two file contenders record themselves, round by round (warm-up rounds
+// first), in wall-clock milliseconds.
 struct DurabilityRounds {
-    std::vector<double> flushedMs, unflushedMs;              // the whole write of the file
     std::vector<double> flushedFinishMs, unflushedFinishMs;  // the steps after the last byte
     std::vector<double> flushCallMs;                         // the flush call alone
-    std::vector<double> wholeMs;                             // what the flush is weighed against
 };
 
-// Two contenders, the file flushed and the file not flushed, writing `image` into
-// `folder`; they add the times of their last steps to `rounds`. Whoever interleaves
-// them fills in flushedMs and unflushedMs from the samples.
+// Two contenders, the file flushed and the file not flushed, in this order, writing
+// `image` (which must outlive them) into `folder`; they add the times of their last
+// steps to `rounds`.
 std::vector<Contender> FlushContenders(const png::Image& image, const std::filesystem::path& folder,
                                        DurabilityRounds& rounds);
 
 // Prints each figure as the median [interquartile range] min-max of its per-round
-// values, and gives `stability` the medians under `subject`.
-void PrintDurability(const std::string& subject, const std::string& wholeName, const DurabilityRounds& rounds,
+// values, and gives `stability` the medians under `subject`. `flushed` and
+// `unflushed` are the samples of the two file contenders; the flush call is weighed
+// against `wholeMs`, round by round, which the table calls `wholeName`.
+void PrintDurability(const std::string& subject, const DurabilityRounds& rounds, const Samples& flushed,
+                     const Samples& unflushed, const std::string& wholeName, const std::vector<double>& wholeMs,
                      Stability& stability);
 
 }  // namespace bench

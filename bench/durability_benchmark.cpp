@@ -5,19 +5,19 @@
 //
 //   durability_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]   defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "durability.h"
 #include "images.h"
 #include "interleave.h"
 #include "report.h"
+#include "schedule.h"
 
 int main(int argc, char** argv) {
-    const bench::Plan plan{argc > 2 ? std::atoi(argv[2]) : 15, argc > 3 ? std::atof(argv[3]) : 10.0};
-    const int passes = argc > 4 ? std::atoi(argv[4]) : 3;
-    if (argc < 2 || argc > 5 || plan.rounds < 1 || passes < 1) {
+    const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 2);
+    if (argc < 2 || argc > 5 || !schedule) {
         std::fprintf(stderr, "usage: durability_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]\n");
         return 2;
     }
@@ -25,26 +25,18 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     bench::Stability stability;
-    for (int pass = 1; pass <= passes; ++pass) {
-        std::printf("\nPass %d of %d: the same file flushed and not flushed in turn, in %s\n", pass, passes,
+    for (int pass = 1; pass <= schedule->passes; ++pass) {
+        std::printf("\nPass %d of %d: the same file flushed and not flushed in turn, in %s\n", pass, schedule->passes,
                     folder.c_str());
         for (auto [width, height] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}}) {
             const bench::Image image = bench::MakeImage(bench::Content::Desktop, width, height);
-            png::Image bits;
-            bits.Width = width;
-            bits.Height = height;
-            bits.TopRow = image.bgrx.data();
-            bits.Stride = static_cast<std::ptrdiff_t>(width) * 4;
-
+            const png::Image bits = bench::PngImage(image);
             bench::DurabilityRounds measured;
-            const auto samples = bench::Interleave(bench::FlushContenders(bits, folder, measured), plan);
-            measured.flushedMs = samples[0].wallMs;
-            measured.unflushedMs = samples[1].wallMs;
+            const auto samples = bench::Interleave(bench::FlushContenders(bits, folder, measured), schedule->plan);
             // Natively there is no screen copy yet: the flush is weighed against the
             // whole flushed write of the file.
-            measured.wholeMs = measured.flushedMs;
-            bench::PrintDurability("desktop " + std::to_string(width) + "x" + std::to_string(height), "flushed file",
-                                   measured, stability);
+            bench::PrintDurability("desktop " + std::to_string(width) + "x" + std::to_string(height), measured,
+                                   samples[0], samples[1], "flushed file", samples[0].wallMs, stability);
             std::fflush(stdout);
         }
     }

@@ -112,4 +112,14 @@ std::string Name(Content content) {
     return "?";
 }
 
+png::Image PngImage(const Image& image) {
+    png::Image bits;
+    bits.Width = image.width;
+    bits.Height = image.height;
+    bits.BitsPerPixel = 32;
+    bits.TopRow = image.bgrx.data();
+    bits.Stride = static_cast<std::ptrdiff_t>(image.width) * 4;
+    return bits;
+}
+
 }  // namespace bench

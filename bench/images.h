@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "snapshot/png_writer.h"
+
 namespace bench {
 
 enum class Content { Desktop, Photo, Flat };
@@ -17,5 +19,8 @@ struct Image {
 
 Image MakeImage(Content content, std::uint32_t width, std::uint32_t height);
 std::string Name(Content content);
+
+// The description of `image`'s pixels for png::WritePng, valid while `image` lives.
+png::Image PngImage(const Image& image);
 
 }  // namespace bench

@@ -4,6 +4,10 @@
 
 namespace bench {
 
+std::vector<double> TimedRounds(const std::vector<double>& values) {
+    return {values.begin() + WarmUpRounds, values.end()};
+}
+
 std::vector<Samples> Interleave(const std::vector<Contender>& contenders, Plan plan) {
     const std::size_t count = contenders.size();
     std::vector<Samples> samples(count);

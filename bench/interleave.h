@@ -24,6 +24,10 @@ struct Samples {
 // contender that records figures of its own gets them from these rounds too, first.
 constexpr int WarmUpRounds = 1;
 
+// What a contender recorded itself in the timed rounds alone: `values` without the
+// first WarmUpRounds.
+std::vector<double> TimedRounds(const std::vector<double>& values);
+
 // How many timed rounds: at least `rounds`, and more until they have taken `seconds`
 // of wall clock, so that quick contenders get many rounds.
 struct Plan {

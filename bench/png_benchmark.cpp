@@ -10,7 +10,7 @@
 //
 //   png_benchmark [ROUNDS [SECONDS [PASSES [ONLY]]]]    defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "libpng_writer.h"
 #include "memory_meter.h"
 #include "report.h"
+#include "schedule.h"
 #include "snapshot/png_writer.h"
 #include "zlib_floor.h"
 
@@ -38,16 +39,6 @@ public:
     std::vector<std::uint8_t> bytes;
 };
 
-png::Image BitsOf(const bench::Image& image) {
-    png::Image bits;
-    bits.Width = image.width;
-    bits.Height = image.height;
-    bits.BitsPerPixel = 32;
-    bits.TopRow = image.bgrx.data();
-    bits.Stride = static_cast<std::ptrdiff_t>(image.width) * 4;
-    return bits;
-}
-
 // What the writer should need at most: two rows, zlib's state for these settings
 // (window and hash tables of 128 KiB each, about 6 KiB more) and the 64 KiB IDAT buffer.
 std::size_t BudgetBytes(const bench::Image& image) {
@@ -63,7 +54,7 @@ void PrintMemory(const std::vector<Subject>& subjects) {
         BufferSink ours;
         ours.bytes.reserve(subject.image.bgrx.size());
         meter::ResetPeak();
-        png::WritePng(BitsOf(subject.image), ours);
+        png::WritePng(bench::PngImage(subject.image), ours);
         const std::size_t oursPeak = meter::PeakAboveStart();
         std::vector<std::uint8_t> theirs;
         theirs.reserve(subject.image.bgrx.size());
@@ -88,7 +79,7 @@ Measured Measure(const Subject& subject, bench::Plan plan) {
     const bench::Image& image = subject.image;
     const std::vector<std::uint8_t> rows =
         bench::SubFilteredRows(image.bgrx.data(), std::ptrdiff_t{image.width} * 4, image.width, image.height);
-    const png::Image bits = BitsOf(image);
+    const png::Image bits = bench::PngImage(image);
     // Outputs kept from round to round, so that no contender pays for fresh pages.
     BufferSink ours;
     std::vector<std::uint8_t> theirs;
@@ -123,13 +114,13 @@ void PrintTable(const std::vector<Measured>& pass, std::vector<double> Samples::
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::Plan plan{argc > 1 ? std::atoi(argv[1]) : 15, argc > 2 ? std::atof(argv[2]) : 10.0};
-    const int passes = argc > 3 ? std::atoi(argv[3]) : 3;
-    const std::string only = argc > 4 ? argv[4] : "";
-    if (plan.rounds < 1 || passes < 1 || argc > 5) {
+    const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 1);
+    if (!schedule || argc > 5) {
         std::fprintf(stderr, "usage: png_benchmark [ROUNDS [SECONDS [PASSES [ONLY]]]]\n");
         return 2;
     }
+    const auto [plan, passes] = *schedule;
+    const std::string only = argc > 4 ? argv[4] : "";
 
     std::vector<Subject> subjects;
     for (auto [width, height] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}})

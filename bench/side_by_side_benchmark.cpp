@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,12 +38,13 @@
 #include "main_thread.h"
 #include "png_pixels.h"
 #include "report.h"
+#include "schedule.h"
 #include "screen_content.h"
 #include "screenshot_tool.h"
+#include "snapshot_setup.h"
 #include "snapshot_timer.h"
 #include "statistics.h"
 #include "ui/application.h"
-#include "ui/utf8.h"
 #include "x_person.h"
 
 namespace {
@@ -56,8 +58,7 @@ struct Setup {
     fs::path folder;
     std::uint32_t width, height;  // the zone, at the screen's top left
     bench::ScreenContent content;
-    bench::Plan plan;
-    int passes;
+    bench::Schedule schedule;
 };
 
 // One pass's figures of each tool, round by round (warm-up rounds first where a
@@ -68,10 +69,6 @@ struct PassFigures {
     std::vector<double> keyMs;  // when each key press was sent
     int decoded[ToolCount] = {}, matching[ToolCount] = {};
 };
-
-std::vector<double> Timed(const std::vector<double>& values) {
-    return {values.begin() + bench::WarmUpRounds, values.end()};
-}
 
 void Check(const fs::path& file, const bench::RgbPixels& zone, PassFigures& figures, Tool tool) {
     figures.bytes[tool].push_back(static_cast<double>(fs::file_size(file)));
@@ -89,15 +86,16 @@ fs::path OnlyCapture(const fs::path& folder) {
 // `handler`: the snapshot handler's runs in this pass, warm-up rounds first.
 void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
                const std::vector<bench::HandlerRun>& handler, const std::string& zone, bench::Stability& stability) {
-    const std::vector<double> fileMs[ToolCount] = {Timed(f.fileMs[Scrot]), Timed(f.fileMs[Maim]),
-                                                   samples[Orbalise].wallMs};
+    const std::vector<double> fileMs[ToolCount] = {bench::TimedRounds(f.fileMs[Scrot]),
+                                                   bench::TimedRounds(f.fileMs[Maim]), samples[Orbalise].wallMs};
     std::vector<double> handlerStarts, handlerMs, handlerCpuMs;
     for (const bench::HandlerRun& run : handler) {
         handlerStarts.push_back(run.startMs);
         handlerMs.push_back(run.wallMs);
         handlerCpuMs.push_back(run.cpuMs);
     }
-    const std::vector<double> keyToHandler = bench::Differences(Timed(handlerStarts), Timed(f.keyMs));
+    const std::vector<double> keyToHandler =
+        bench::Differences(bench::TimedRounds(handlerStarts), bench::TimedRounds(f.keyMs));
 
     std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
                 zone.c_str(), fileMs[Scrot].size());
@@ -106,12 +104,12 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
     };
     for (const Tool tool : {Scrot, Maim}) {
         row(std::string(ToolNames[tool]) + ": start to finished file", fileMs[tool], 1, " ms");
-        row(std::string(ToolNames[tool]) + ": start to exit", Timed(f.exitMs[tool]), 1, " ms");
-        row(std::string(ToolNames[tool]) + ": the process's CPU time", Timed(f.cpuMs[tool]), 1, " ms");
+        row(std::string(ToolNames[tool]) + ": start to exit", bench::TimedRounds(f.exitMs[tool]), 1, " ms");
+        row(std::string(ToolNames[tool]) + ": the process's CPU time", bench::TimedRounds(f.cpuMs[tool]), 1, " ms");
     }
     row("Orbalise: key press to finished file", fileMs[Orbalise], 1, " ms");
-    row("Orbalise: in the program, the snapshot (Button3Click)", Timed(handlerMs), 1, " ms");
-    row("Orbalise: the snapshot's thread CPU time", Timed(handlerCpuMs), 1, " ms");
+    row("Orbalise: in the program, the snapshot (Button3Click)", bench::TimedRounds(handlerMs), 1, " ms");
+    row("Orbalise: the snapshot's thread CPU time", bench::TimedRounds(handlerCpuMs), 1, " ms");
     row("Orbalise: key press to the snapshot's start", keyToHandler, 2, " ms");
     const auto ratio = [&](const std::string& name, const std::vector<double>& a, const std::vector<double>& b) {
         const bench::Spread spread = bench::Summarize(bench::Ratios(a, b));
@@ -171,7 +169,7 @@ void Drive(TForm1& form, const Setup& setup, const bench::HandlerTimer& handler)
     std::fflush(stdout);
     bench::FolderWatch watch(folder);
     bench::Stability stability;
-    for (int pass = 1; pass <= setup.passes; ++pass) {
+    for (int pass = 1; pass <= setup.schedule.passes; ++pass) {
         PassFigures figures;
         const std::size_t handlerFrom = handler.Runs().size();
         int number = 0;
@@ -198,8 +196,8 @@ void Drive(TForm1& form, const Setup& setup, const bench::HandlerTimer& handler)
                  Check(OnlyCapture(folder), zone, figures, Orbalise);
              }},
         };
-        const std::vector<bench::Samples> samples = bench::Interleave(contenders, setup.plan);
-        std::printf("\nPass %d of %d: scrot, maim and Orbalise in turn\n", pass, setup.passes);
+        const std::vector<bench::Samples> samples = bench::Interleave(contenders, setup.schedule.plan);
+        std::printf("\nPass %d of %d: scrot, maim and Orbalise in turn\n", pass, setup.schedule.passes);
         const std::vector<bench::HandlerRun> runs = handler.Runs();
         PrintPass(figures, samples, {runs.begin() + static_cast<std::ptrdiff_t>(handlerFrom), runs.end()}, zoneName,
                   stability);
@@ -211,12 +209,11 @@ void Drive(TForm1& form, const Setup& setup, const bench::HandlerTimer& handler)
 int Run(const Setup& setup) {
     ui::Application Application;
     TForm1& form = Application.CreateForm<TForm1>();
-    form.CheckBox1.SetChecked(false);
-    fs::create_directories(setup.folder);
+    bench::SetUpSnapshots(form, setup.folder, setup.width, setup.height);
+    // scrot's and maim's files of an earlier run too: scrot overwrites no file, it
+    // would write under another name.
     for (const fs::directory_entry& entry : fs::directory_iterator(setup.folder))
         if (entry.path().extension() == ".png") fs::remove(entry.path());
-    form.Capture.CaptureFolder = ui::WideFromUtf8(fs::absolute(setup.folder).string());
-    form.Capture.CaptureRect = {0, 0, static_cast<std::int32_t>(setup.width), static_cast<std::int32_t>(setup.height)};
 
     const bench::ScreenSize screen = bench::ScreenSizeOfDisplay();
     if (screen.width < setup.width + 480 || screen.height < setup.height || screen.height < 480) {
@@ -246,18 +243,18 @@ int Run(const Setup& setup) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto number = [&](int at, int otherwise) { return argc > at ? std::atoi(argv[at]) : otherwise; };
+    const auto size = [&](int at) { return static_cast<std::uint32_t>(argc > at ? std::atoi(argv[at]) : 0); };
+    const std::uint32_t width = size(2), height = size(3);
     const std::string content = argc > 4 ? argv[4] : "";
-    const Setup setup{argc > 1 ? argv[1] : "", static_cast<std::uint32_t>(number(2, 0)),
-                      static_cast<std::uint32_t>(number(3, 0)),
-                      content == "windows" ? bench::ScreenContent::Windows : bench::ScreenContent::Picture,
-                      bench::Plan{number(5, 15), argc > 6 ? std::atof(argv[6]) : 10.0}, number(7, 3)};
-    if (argc < 5 || argc > 8 || setup.width == 0 || setup.height == 0 || (content != "picture" && content != "windows") ||
-        setup.plan.rounds < 1 || setup.passes < 1) {
+    const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 5);
+    if (argc < 5 || argc > 8 || width == 0 || height == 0 || (content != "picture" && content != "windows") ||
+        !schedule) {
         std::fprintf(stderr,
                      "usage: side_by_side_benchmark FOLDER WIDTH HEIGHT picture|windows [ROUNDS [SECONDS [PASSES]]]\n");
         return 2;
     }
+    const Setup setup{argv[1], width, height,
+                      content == "windows" ? bench::ScreenContent::Windows : bench::ScreenContent::Picture, *schedule};
     try {
         return Run(setup);
     } catch (const std::exception& error) {

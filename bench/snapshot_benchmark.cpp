@@ -15,23 +15,24 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_form.h"
+#include "capture_files.h"
 #include "durability.h"
 #include "images.h"
 #include "interleave.h"
 #include "report.h"
-#include "snapshot/bitmap_image.h"
-#include "snapshot/png_writer.h"
+#include "schedule.h"
+#include "snapshot_parts.h"
 #include "statistics.h"
 #include "ui/application.h"
-#include "ui/bitmap.h"
-#include "ui/screen.h"
+#include "ui/geometry.h"
 
 namespace {
 
@@ -56,12 +57,6 @@ void PaintScreen(int width, int height) {
     ReleaseDC(nullptr, screen);
 }
 
-class CountingSink : public png::ByteSink {
-public:
-    void Write(const std::uint8_t*, std::size_t size) override { bytes += size; }
-    std::size_t bytes = 0;
-};
-
 std::wstring BenchFolder() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -70,22 +65,13 @@ std::wstring BenchFolder() {
     return folder;
 }
 
-void RemoveCaptures(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"Capture*.png").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do DeleteFileW((folder + found.cFileName).c_str());
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 // The peak memory of whole snapshots, first thing in the process.
 void PrintPeakMemory(TForm1& form, int width, int height) {
     const PROCESS_MEMORY_COUNTERS_EX idle = Memory();
     for (int i = 0; i < 2; ++i) {
         form.Capture.CaptureCount = 0;
         form.Button3Click(form.Button3);
-        RemoveCaptures(form.Capture.CaptureFolder);
+        bench::RemoveCaptures(form.Capture.CaptureFolder);
     }
     const PROCESS_MEMORY_COUNTERS_EX peak = Memory();
     const double bitmapBytes = 4.0 * width * height;
@@ -97,10 +83,13 @@ void PrintPeakMemory(TForm1& form, int width, int height) {
                 privatePeak / 1048576.0, workingPeak / 1048576.0, workingPeak / bitmapBytes, bitmapBytes / 1048576.0);
 }
 
+// The contenders of bench::SnapshotParts in the order of their samples.
+enum Part { Whole, Copy, Writer, Flushed, Unflushed };
+
 void PrintParts(const std::vector<bench::Samples>& samples, const std::string& zone, bench::Stability& stability) {
-    const auto& whole = samples[0].wallMs;
-    const auto& copy = samples[1].wallMs;
-    const auto& writer = samples[2].wallMs;
+    const auto& whole = samples[Whole].wallMs;
+    const auto& copy = samples[Copy].wallMs;
+    const auto& writer = samples[Writer].wallMs;
     std::vector<double> rest;
     for (std::size_t i = 0; i < whole.size(); ++i) rest.push_back(whole[i] - copy[i] - writer[i]);
     const bench::Spread toWriter = bench::Summarize(bench::Ratios(whole, writer));
@@ -117,64 +106,38 @@ void PrintParts(const std::vector<bench::Samples>& samples, const std::string& z
     std::printf("    %-42s %s\n", "whole / writer alone", bench::SpreadText(toWriter, 3).c_str());
     std::printf("    %-42s %s\n", "whole / screen copy", bench::SpreadText(toCopy, 3).c_str());
     std::printf("    %-42s whole %.0f, copy %.0f, writer %.0f ms\n", "thread CPU medians (in Wine's 10 ms ticks)",
-                bench::Summarize(samples[0].cpuMs).median, bench::Summarize(samples[1].cpuMs).median,
-                bench::Summarize(samples[2].cpuMs).median);
+                bench::Summarize(samples[Whole].cpuMs).median, bench::Summarize(samples[Copy].cpuMs).median,
+                bench::Summarize(samples[Writer].cpuMs).median);
     stability.Add(zone + "  whole / writer alone", toWriter.median);
     stability.Add(zone + "  whole / screen copy", toCopy.median);
 }
 
-int Zone(TForm1& form, int width, int height, bench::Plan plan, int passes) {
+int Zone(TForm1& form, int width, int height, bench::Schedule schedule) {
     PaintScreen(width, height);
     const std::wstring folder = BenchFolder();
     form.Capture.CaptureFolder = folder;
     form.Capture.CaptureRect = {0, 0, width, height};
-    RemoveCaptures(folder);
+    bench::RemoveCaptures(folder);
     const std::string zone = "zone " + std::to_string(width) + "x" + std::to_string(height);
     std::printf("%s, desktop-like picture on the screen\n", zone.c_str());
     PrintPeakMemory(form, width, height);
 
     // The parts work on the very pixels the snapshot reads.
-    ui::TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
-    const auto copyScreen = [&] {
-        const auto screen = ui::GetDC();
-        ui::BitBlt(bitmap, 0, 0, width, height, *screen, 0, 0, ui::RasterOp::SrcCopy);
-    };
-    copyScreen();
-    std::vector<png::PaletteEntry> palette;
-    const png::Image bits = PngImageOf(bitmap.Bits(), palette);
-    CountingSink file;
-    png::WritePng(bits, file);
-    std::printf("  PNG file %.0f KiB\n", file.bytes / 1024.0);
+    bench::SnapshotParts parts(form, width, height, folder);
+    if (!parts.CopyScreen()) {
+        std::fprintf(stderr, "the screen copy failed\n");
+        return 1;
+    }
+    parts.PrintFileSize();
 
     bench::Stability stability;
-    for (int pass = 1; pass <= passes; ++pass) {
+    for (int pass = 1; pass <= schedule.passes; ++pass) {
         bench::DurabilityRounds durability;
-        // In this order: the whole snapshot, the screen copy, the writer alone, then the
-        // file flushed and not flushed.
-        std::vector<bench::Contender> contenders{
-            {[&] {
-                 form.Capture.CaptureCount = 0;
-                 form.Button3Click(form.Button3);
-             },
-             [&] { RemoveCaptures(folder); }},
-            {copyScreen},
-            {[&] {
-                 CountingSink sink;
-                 png::WritePng(bits, sink);
-             }},
-        };
-        for (bench::Contender& contender : bench::FlushContenders(bits, std::filesystem::path(folder), durability))
-            contenders.push_back(std::move(contender));
-        const std::vector<bench::Samples> samples = bench::Interleave(contenders, plan);
-
-        std::printf("\nPass %d of %d: the five in turn\n", pass, passes);
+        const std::vector<bench::Samples> samples = bench::Interleave(parts.Contenders(durability), schedule.plan);
+        std::printf("\nPass %d of %d: the five in turn\n", pass, schedule.passes);
         PrintParts(samples, zone, stability);
-        durability.flushedMs = samples[3].wallMs;
-        durability.unflushedMs = samples[4].wallMs;
-        durability.wholeMs = samples[0].wallMs;
-        bench::PrintDurability(zone, "whole snapshot", durability, stability);
+        bench::PrintDurability(zone, durability, samples[Flushed], samples[Unflushed], "whole snapshot",
+                               samples[Whole].wallMs, stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");
@@ -187,7 +150,7 @@ int Leaks(TForm1& form, int count) {
     std::int32_t& CaptureCount = form.Capture.CaptureCount;
     CaptureFolder = BenchFolder();
     CaptureRect = {10, 10, 210, 110};
-    RemoveCaptures(CaptureFolder);
+    bench::RemoveCaptures(CaptureFolder);
     CaptureCount = 0;
     form.Button3Click(form.Button3);  // first use: lazily loaded code and caches
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -195,7 +158,7 @@ int Leaks(TForm1& form, int count) {
     for (int i = 0; i < count; ++i) form.Button3Click(form.Button3);
     const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const SIZE_T memoryAfter = Memory().PagefileUsage;
-    RemoveCaptures(CaptureFolder);
+    bench::RemoveCaptures(CaptureFolder);
     std::printf("%d snapshots: GDI objects %lu -> %lu, private memory %.1f KiB -> %.1f KiB (last number %d)\n", count,
                 gdiBefore, gdiAfter, memoryBefore / 1024.0, memoryAfter / 1024.0, CaptureCount);
     return 0;
@@ -207,11 +170,9 @@ int main(int argc, char** argv) {
     ui::Application Application;
     TForm1& form = Application.CreateForm<TForm1>();
     if (argc == 3 && std::string(argv[1]) == "--leaks") return Leaks(form, std::atoi(argv[2]));
-    if (argc >= 3 && argc <= 6) {
-        const bench::Plan plan{argc > 3 ? std::atoi(argv[3]) : 15, argc > 4 ? std::atof(argv[4]) : 10.0};
-        const int passes = argc > 5 ? std::atoi(argv[5]) : 3;
-        if (plan.rounds > 0 && passes > 0) return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), plan, passes);
-    }
+    if (argc >= 3 && argc <= 6)
+        if (const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 3))
+            return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), *schedule);
     std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]] | --leaks COUNT\n");
     return 2;
 }

@@ -78,8 +78,10 @@ public:
 // 0 stays 0 and the largest value becomes 255 (5 bits: v << 3 | v >> 2).
 std::uint8_t ExpandTo8Bits(std::uint32_t value, unsigned bits);
 
-// Throws png::Error when the image cannot be encoded, and nothing has been written
-// then; std::bad_alloc when zlib has no memory; and lets the sink's errors through.
+// Throws png::Error when the image cannot be encoded: for its format, size or stride
+// before anything is written, but CompressionFailed once the signature and the header
+// chunks, and perhaps some IDAT chunks, are in the sink. Throws std::bad_alloc when
+// memory runs out, also midway, and lets the sink's errors through.
 void WritePng(const Image& image, ByteSink& sink);
 
 }  // namespace png
