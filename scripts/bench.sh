@@ -26,20 +26,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 plan=("${1:-15}" "${2:-10}" "${3:-3}")
-scripts/install-deps.sh
+# With what these benchmarks alone use, never a dependency of the build or of the tests:
+# the general screenshot tools that the native program is compared with, valgrind and
+# strace.
+scripts/install-deps.sh scrot maim valgrind strace
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
   side_by_side_benchmark -j"$(nproc)"
-# For these benchmarks alone, never a dependency of the build or of the tests: the
-# general screenshot tools that the native program is compared with, and strace.
-missing=()
-for p in scrot maim strace; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 echo
 echo "=== The PNG writer against zlib alone and libpng ==="
@@ -74,14 +67,11 @@ build/bench-native/bench/durability_benchmark "$files" "${plan[@]}"
 # Each native benchmark on a private X server of its own, stopped by its process id
 # as soon as the benchmark is done.
 source scripts/private-display.sh
-started=()
-stop_displays() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; started=(); }
-trap stop_displays EXIT
 on_display() {  # WIDTHxHEIGHT command…
   start_private_display "$1"
   shift
   "$@"
-  stop_displays
+  stop_started
 }
 
 native=build/bench-native/bench

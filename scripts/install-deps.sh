@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build, the program under Wine and the tests need
-# and is not there yet. Debian 12; run as root (or with sudo available).
+# Installs, with apt-get, whatever is not there yet of what the build, the native GTK
+# program, the Windows program under Wine and the tests need, and of the packages named
+# as arguments (the benchmarks' own tools, which nothing else needs). Debian 12; run as
+# root (or with sudo available).
+#
+#   scripts/install-deps.sh [PACKAGE…]
 set -euo pipefail
 
 packages=(
@@ -13,7 +17,7 @@ packages=(
   pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux
-  valgrind
+  "$@"
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,5 +1,13 @@
-# Sourced by the scripts that may run the program without a display: a private virtual
-# display, whose server goes in the caller's `started` list of processes to stop.
+# Sourced by the scripts that may run the program without a display: the `started` list
+# of the processes they start, stopped by process id when the script ends (or earlier,
+# with stop_started), and a private virtual display, whose server goes in that list.
+started=()
+stop_started() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  started=()
+}
+trap stop_started EXIT
+
 start_private_display() {  # WIDTHxHEIGHT
   local fd number
   exec {fd}<> <(:)

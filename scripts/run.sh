@@ -13,9 +13,6 @@ if [ "${1:-}" = --windows ]; then
 else
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target orbalise -j"$(nproc)"
-  started=()
-  stop_started() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-  trap stop_started EXIT
   source scripts/private-display.sh
   run_program() { build/orbalise; }
 fi

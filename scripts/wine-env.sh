@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the Windows program under Wine: picks the build this
-# machine can run, sets Wine's environment and offers a private display.
+# machine can run, sets Wine's environment and offers a private display (and the
+# `started` list of private-display.sh, whose end stops Wine's server too).
 
 # The 32-bit program where this machine can run 32-bit code, else the 64-bit build of
 # the same sources.
@@ -12,19 +13,17 @@ fi
 windows_build="$PWD/build/windows-$arch"
 export WINEARCH=$winearch WINELOADER=$loader WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-started=()
-stop_started() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+source scripts/private-display.sh
+stop_wine() {
+  stop_started
   /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
-trap stop_started EXIT
+trap stop_wine EXIT
 
 build_windows() {  # targets…
   cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="cmake/$arch-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$windows_build" --target "$@" -j"$(nproc)"
 }
-
-source scripts/private-display.sh
 
 use_prefix() {  # name
   export WINEPREFIX="$PWD/build/wineprefix-$1-$winearch"

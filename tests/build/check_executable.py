@@ -1,7 +1,7 @@
 """Checks the built Orbalise.exe files without running them: a GUI program of the
-right machine type that needs nothing but Windows' own DLLs, with its manifest,
-icon and version block."""
-import re
+right machine type whose imported DLLs are all found where no one can plant another
+(known system DLLs, and comctl32 from the side-by-side store), with its manifest, icon
+and version block."""
 import sys
 import unittest
 

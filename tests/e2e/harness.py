@@ -15,6 +15,7 @@ from pathlib import Path
 
 import shared_path  # noqa: F401
 import wine
+from servers import start_xvfb
 from waiting import wait_for
 
 BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live
@@ -29,19 +30,17 @@ class Desktop:
         self.prefix = wine.prefix_dir(BUILD, self.flavour)
         self.exe = BUILD / self.flavour.build_dir / "Orbalise.exe"
         self.probe_exe = BUILD / self.flavour.build_dir / "winprobe.exe"
-        self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-e2e-"))
         self.processes = []
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-dpi", str(dpi),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as chosen:
-            self.display = ":" + chosen.readline().strip()
-        self.env = dict(os.environ, DISPLAY=self.display, **wine.environment(self.prefix, self.flavour))
-        wine.set_dpi(self.env, self.flavour, dpi)
         self.program = None
+        self.xvfb, number = start_xvfb(f"{WIDTH}x{HEIGHT}x24", ["-dpi", str(dpi), "-nolisten", "tcp", "-noreset"])
+        self.display = ":" + number
+        self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-e2e-"))
+        self.env = dict(os.environ, DISPLAY=self.display, **wine.environment(self.prefix, self.flavour))
+        try:
+            wine.set_dpi(self.env, self.flavour, dpi)
+        except BaseException:
+            self.close()
+            raise
 
     # --- processes -------------------------------------------------------------------
 

@@ -3,21 +3,16 @@ program's screen copy reads it wherever no window covers it."""
 import ctypes
 
 import shared_path  # noqa: F401
-import picture as shared_picture
+from picture import bgrx
 
 ZPIXMAP = 2
 RETAIN_PERMANENT = 1
 
 
-def picture(width, height):
-    """The test picture shared with the native suite (e2e_shared/picture.py): rows of
-    RGB bytes."""
-    return shared_picture.picture(width, height)
-
-
 def paint_root(display, rows):
-    """Sets `rows` (as picture() makes them) as the root window's background on a
-    24-bit TrueColor display, and keeps it after this process disconnects."""
+    """Sets `rows` of RGB bytes (as e2e_shared/picture.py makes them) as the root
+    window's background on a 24-bit TrueColor display, and keeps it after this process
+    disconnects."""
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -51,13 +46,8 @@ def paint_root(display, rows):
     if depth != 24:
         raise RuntimeError(f"the picture needs a 24-bit display, not {depth}")
     height, width = len(rows), len(rows[0]) // 3
-    bgrx = bytearray(width * height * 4)
-    for y, row in enumerate(rows):
-        out = y * width * 4
-        bgrx[out + 2:out + width * 4:4] = row[0::3]
-        bgrx[out + 1:out + width * 4:4] = row[1::3]
-        bgrx[out + 0:out + width * 4:4] = row[2::3]
-    data = ctypes.create_string_buffer(bytes(bgrx), len(bgrx))
+    pixels = bgrx(rows)
+    data = ctypes.create_string_buffer(pixels, len(pixels))
     image = x.XCreateImage(dpy, x.XDefaultVisual(dpy, screen), depth, ZPIXMAP, 0, data, width, height, 32, 0)
     pixmap = x.XCreatePixmap(dpy, root, width, height, depth)
     gc = x.XCreateGC(dpy, pixmap, 0, None)

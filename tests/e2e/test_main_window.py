@@ -1,11 +1,12 @@
 """The main window and the folder command, on the real program under Wine."""
 import shutil
-import subprocess
 import unittest
 
+import shared_path  # noqa: F401  (before the shared modules)
 import wine
 from folder_browser import FolderBrowser
 from harness import DesktopTestCase, HEIGHT, WIDTH
+from picture import decode_png
 
 WS_CAPTION, WS_THICKFRAME, WS_MAXIMIZEBOX, WS_MINIMIZEBOX = 0x00C00000, 0x00040000, 0x00010000, 0x00020000
 BS_AUTOCHECKBOX, BS_TYPEMASK = 0x3, 0xF
@@ -87,10 +88,10 @@ class MainWindowTest(DesktopTestCase, LayoutChecks):
 
     def test_screenshot_shows_the_window(self):
         shot = self.desktop.screenshot(self.desktop.scratch / "main.png")
-        rgb = subprocess.run(["convert", str(shot), "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        width, _, rgb = decode_png(shot)
 
         def pixel(x, y):
-            return tuple(rgb[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3])
+            return tuple(rgb[3 * (y * width + x):3 * (y * width + x) + 3])
 
         left, top, _, _ = self.main["client"]
         face = pixel(left + 430, top + 10)  # a corner of the client area that no control covers

@@ -8,15 +8,11 @@ import unittest
 import shared_path  # noqa: F401  (before the shared modules)
 import wine
 from harness import wait_for
-from scenarios import REFUSAL, ShortcutScenarios
+from scenarios import REFUSAL, ShortcutScenarios, overlaps
 from test_snapshot import SnapshotTestCase
 
 HINT = "Raccourci : Ctrl+Alt+Maj+C"
 HINT_TAKEN = "Raccourci Ctrl+Alt+Maj+C indisponible : un autre programme l\u2019utilise"
-
-
-def overlaps(a, b):
-    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 class ShortcutTestCase(SnapshotTestCase):
@@ -55,12 +51,6 @@ class ShortcutTestCase(SnapshotTestCase):
     def box_in_front(self):
         foreground = self.foreground()
         return foreground is not None and foreground["class"] == "#32770"
-
-    def keys_down(self, names):
-        self.desktop.xdotool("keydown", names)
-
-    def keys_up(self, names):
-        self.desktop.xdotool("keyup", names)
 
     def hint_of(self, button):
         """Rests the pointer on the button and reads the tooltip that shows."""

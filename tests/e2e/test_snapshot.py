@@ -6,7 +6,6 @@ e2e_shared/scenarios.py; this suite drives them through winprobe and Windows pat
 import os
 import re
 import shutil
-import subprocess
 import unittest
 from pathlib import Path
 
@@ -15,6 +14,7 @@ import root_picture
 import wine
 from folder_browser import FolderBrowser
 from harness import DesktopTestCase, HEIGHT, WIDTH, wait_for
+from picture import picture
 from scenarios import REFUSAL, FileSystemScenarios, SnapshotScenarios, Waiting
 from test_zone_selection import ZoneSelection
 
@@ -26,8 +26,7 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
 
     def setUp(self):
         super().setUp()
-        self.picture = root_picture.picture(WIDTH, HEIGHT)
-        root_picture.paint_root(self.desktop.display, self.picture)
+        root_picture.paint_root(self.desktop.display, picture(WIDTH, HEIGHT))
         self.c_drive = wine.c_drive(self.desktop.prefix)
         self.captures = self.c_drive / "orbalise-e2e"
         self.captures.mkdir(exist_ok=True)
@@ -93,12 +92,6 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the focus
         self.desktop.program.wait(timeout=30)  # the program has ended
-
-    def mount_tmpfs(self, name, options):
-        path = self.new_folder(name)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(path)], check=True)
-        self.addCleanup(subprocess.run, ["umount", "-l", str(path)], check=False)
-        return path
 
 
 class SnapshotTest(SnapshotScenarios, SnapshotTestCase):

@@ -6,6 +6,7 @@ import unittest
 
 import shared_path  # noqa: F401  (before the shared modules)
 from harness import DesktopTestCase, HEIGHT, WIDTH, wait_for
+from mouse import drag
 from scenarios import ZoneScenarios
 
 WS_EX_TOPMOST, WS_EX_LAYERED = 0x8, 0x80000
@@ -23,17 +24,8 @@ class ZoneSelection:
                 return w
         return None
 
-    def drag(self, start, end, button=1, via=None):
-        # A move to where the pointer already is would make xdotool wait for motion in vain.
-        d = self.desktop
-        d.move_to(*start)
-        d.xdotool("mousedown", button)
-        here = tuple(start)
-        for point in [*(via or [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)]), tuple(end)]:
-            if tuple(point) != here:
-                d.xdotool("mousemove", "--sync", *point)
-                here = tuple(point)
-        d.xdotool("mouseup", button)
+    def drag(self, start, end, button=1):
+        drag(self.desktop, start, end, button)
 
     def overlay_is_up(self):
         return self.overlay() is not None
@@ -48,9 +40,6 @@ class ZoneSelection:
 
     def wait_label(self, prefix, text):
         return wait_for(lambda: self.label(prefix) == text, 20, 0.3, f"the label {text!r}")
-
-    def zone_label(self):
-        return self.label("Zone : ")
 
     def wait_zone_label(self, text):
         return self.wait_label("Zone : ", text)

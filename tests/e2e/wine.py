@@ -5,7 +5,6 @@ code (some virtual machines have no 32-bit compatibility mode), 32-bit Wine cann
 start at all; the tests then run the 64-bit build of the same sources under 64-bit
 Wine, and say so."""
 import functools
-import os
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path

@@ -13,7 +13,6 @@ them by their title bar, as a person does."""
 import functools
 import json
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -37,6 +36,8 @@ sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 
 import picture  # noqa: E402
 import xorg_dummy  # noqa: E402
+from mouse import drag  # noqa: E402
+from servers import read_line, start_xvfb  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -44,20 +45,12 @@ WIDTH, HEIGHT = 1280, 1024
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
 
 
-def read_line(fd, timeout, what):
-    """One line that a process we started writes on a pipe as it becomes ready."""
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(fd, 256) if ready else b""
-        if not chunk:
-            raise RuntimeError(f"{what} did not start")
-        data += chunk
-    return data.decode().strip()
-
-
 picture_pixel = picture.picture_pixel
+
+
+def dimmed(colour, alpha=100):
+    """colour under the overlay's black at alpha/255."""
+    return tuple(round(c * (255 - alpha) / 255) for c in colour)
 
 
 def rgb565(r, g, b):
@@ -70,13 +63,7 @@ def picture_image(depth, width, height):
     rows = picture.picture(width, height)
     if depth == 16:
         return b"".join(rgb565(*row[i:i + 3]).to_bytes(2, "little") for row in rows for i in range(0, len(row), 3))
-    image = bytearray(width * height * 4)
-    for y, row in enumerate(rows):
-        out = y * width * 4
-        image[out + 2:out + width * 4:4] = row[0::3]
-        image[out + 1:out + width * 4:4] = row[1::3]
-        image[out:out + width * 4:4] = row[2::3]
-    return bytes(image)
+    return picture.bgrx(rows)
 
 
 class Desktop:
@@ -123,14 +110,8 @@ class Desktop:
         options = ["-listen" if program_over_tcp else "-nolisten", "tcp", "-noreset"]
         if not shared_memory:
             options += ["-extension", "MIT-SHM"]
-        read_end, write_end = os.pipe()
-        try:
-            self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
-                         *options], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            number = read_line(read_end, 15, "Xvfb")
-        finally:
-            os.close(read_end)
+        xvfb, number = start_xvfb(f"{width}x{height}x{depth}", options)
+        self.processes.append(xvfb)
         self.display = ":" + number
         if program_over_tcp:
             self.program_display = "127.0.0.1:" + number
@@ -436,25 +417,8 @@ class Desktop:
         x, y, w, h = (v * self.scale for v in node["extents"])
         self.click_at(x + w // 2, y + h // 2)
 
-    def drag(self, start, end, button=1):
-        """Presses at start, moves through the middle to end and lets go there. A move
-        to where the pointer already is would make xdotool wait for motion in vain."""
-        if self.pointer() == tuple(start):
-            self.xdotool("mousedown", button)
-        else:
-            self.xdotool("mousemove", "--sync", *start, "mousedown", button)
-        here = tuple(start)
-        for point in [((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), tuple(end)]:
-            if point != here:
-                self.xdotool("mousemove", "--sync", *point)
-                here = point
-        self.xdotool("mouseup", button)
-
     def keys(self, *names):
         self.xdotool("key", "--delay", "30", *names)
-
-    def type_text(self, text):
-        self.xdotool("type", "--delay", "10", text)
 
     def press_button(self, name):
         self.click(self.accessible("push button", name))
@@ -515,7 +479,7 @@ class Desktop:
     def select_zone(self, start, end):
         self.press_button("Sélectionner la zone")
         self.wait_overlay()
-        self.drag(start, end)
+        drag(self, start, end)
         self.wait_overlay_gone()
 
     def overlay(self):
@@ -528,16 +492,6 @@ class Desktop:
 
     def wait_overlay_gone(self):
         wait_for(lambda: not self.overlay(), 15, 0.05, "the zone overlay to close")
-
-
-def decode_png(path):
-    """Rows of (r, g, b) of a PNG file, decoded by ImageMagick, not by the program's code."""
-    width, height, data = picture.decode_png(path)
-    return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
-
-
-def picture_rows(left, top, right, bottom):
-    return [[picture_pixel(x, y) for x in range(left, right)] for y in range(top, bottom)]
 
 
 class DesktopTestCase(unittest.TestCase):
@@ -563,13 +517,9 @@ class DesktopTestCase(unittest.TestCase):
         """The root picture on the screen, a new folder chosen and `zone` selected;
         returns the folder."""
         self.desktop.paint_root_picture()
-        folder = self.desktop.scratch / "Clichés"
-        folder.mkdir(exist_ok=True)
-        self.desktop.choose_folder(folder)
-        self.desktop.wait_label(f"Dossier : {folder}")
-        left, top, right, bottom = zone
-        self.desktop.select_zone((left, top), (right, bottom))
-        self.desktop.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        folder = self.new_folder("Clichés")
+        self.choose_folder(folder)
+        self.select_zone(*zone)
         return folder
 
     def extents_in_client(self, node):
@@ -601,7 +551,7 @@ class DesktopTestCase(unittest.TestCase):
         return bool(self.desktop.overlay())
 
     def drag(self, start, end, button=1):
-        self.desktop.drag(start, end, button)
+        drag(self.desktop, start, end, button)
 
     def keys(self, *names):
         self.desktop.keys(*names)
@@ -653,12 +603,6 @@ class DesktopTestCase(unittest.TestCase):
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the keyboard, under the pointer
         self.assertEqual(self.desktop.wait_exit(), 0)
-
-    def mount_tmpfs(self, name, options):
-        folder = self.new_folder(name)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(folder)], check=True, timeout=30)
-        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], check=False, timeout=30)
-        return folder
 
 
 def needs_root(reason):

@@ -1,7 +1,7 @@
 """The folder chooser and the zone overlay, driven as a person would."""
 import unittest
 
-from desktop import CHOOSER_TITLE, HEIGHT, WIDTH, DesktopTestCase, picture_pixel, wait_for
+from desktop import CHOOSER_TITLE, HEIGHT, WIDTH, DesktopTestCase, dimmed, picture_pixel, wait_for
 from scenarios import ZoneScenarios
 
 
@@ -33,10 +33,6 @@ class FolderChooser(DesktopTestCase):
         self.desktop.wait_gone(CHOOSER_TITLE)
 
 
-def dimmed(colour, alpha=100):
-    return tuple(round(c * (255 - alpha) / 255) for c in colour)
-
-
 def blended(colour, over, alpha=100):
     """colour painted at alpha/255 over another."""
     return tuple(round((c * alpha + o * (255 - alpha)) / 255) for c, o in zip(colour, over))
@@ -60,7 +56,7 @@ class ZoneOverlay(ZoneScenarios, DesktopTestCase):
             return all(all(abs(a - b) <= 1 for a, b in zip(pixel, dimmed(picture_pixel(10 + x, 20 + y))))
                        for y, row in enumerate(rows) for x, pixel in enumerate(row))
         wait_for(dimmed_rows, what="the screen to show dimmed through the overlay")
-        self.desktop.drag((50, 50), (60, 60))
+        self.drag((50, 50), (60, 60))
         self.desktop.wait_overlay_gone()
 
     def test_rubber_band_is_red_over_the_dimmed_screen_while_dragging(self):
@@ -100,7 +96,7 @@ class ZoneOverlay(ZoneScenarios, DesktopTestCase):
         self.desktop.wait_overlay()
         frame = self.desktop.accessible("frame", "Orbalise")
         self.assertNotIn("sensitive", frame["states"])
-        self.desktop.drag((10, 20), (30, 40))
+        self.drag((10, 20), (30, 40))
         self.desktop.wait_overlay_gone()
         wait_for(lambda: "sensitive" in self.desktop.accessible("frame", "Orbalise")["states"],
                  what="the main window to be sensitive again")

@@ -5,13 +5,9 @@ import unittest
 from Xlib import X
 
 from desktop import DesktopTestCase, wait_for
-from scenarios import ShortcutScenarios
+from scenarios import ShortcutScenarios, overlaps
 
 ZONE = (20, 30, 220, 170)
-
-
-def overlaps(a, b):
-    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 class ShortcutDriver(DesktopTestCase):
@@ -31,12 +27,6 @@ class ShortcutDriver(DesktopTestCase):
         boxes = [w for w in self.desktop.windows("Orbalise") if w != self.main_window]
         stacking = [w.id for w in self.desktop.x.screen().root.query_tree().children]
         return len(boxes) == 1 and stacking.index(boxes[0]) > stacking.index(self.other.id)
-
-    def keys_down(self, names):
-        self.desktop.xdotool("keydown", names)
-
-    def keys_up(self, names):
-        self.desktop.xdotool("keyup", names)
 
 
 class SnapshotShortcut(ShortcutScenarios, ShortcutDriver):

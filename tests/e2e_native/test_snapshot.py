@@ -3,8 +3,9 @@ import os
 import unittest
 from pathlib import Path
 
-from desktop import DesktopTestCase, decode_png, picture_rows, wait_for
-from scenarios import SnapshotScenarios
+from desktop import DesktopTestCase, picture_pixel
+from picture import decode_png
+from scenarios import SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
 
@@ -17,8 +18,8 @@ class Snapshot(SnapshotScenarios, DesktopTestCase):
     def test_screen_copy_goes_through_shared_memory(self):
         # Else the copies over the X protocol below would prove nothing of their own.
         folder = self.prepare_capture(ZONE)
-        self.desktop.press_button("Prendre un cliché")
-        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
+        self.snapshot()
+        self.wait_file(folder / "Capture1.png")
         self.assertTrue(self.desktop.program_shared_segments())
 
 
@@ -36,16 +37,15 @@ class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):
         self.assertIn(self.program_env["LD_PRELOAD"], maps)
 
 
-class ScreenCopyOverTheProtocol:
+class ScreenCopyOverTheProtocol(Waiting):
     """Where the server cannot share memory with the program, the copy comes over the X
     protocol, with the same exact pixels, and every time."""
 
     def test_snapshots_hold_the_zone_and_no_shared_memory_is_used(self):
         folder = self.prepare_capture(ZONE)
         for number in (1, 2):
-            self.desktop.press_button("Prendre un cliché")
-            wait_for(lambda: (folder / f"Capture{number}.png").exists(), what=f"Capture{number}.png")
-            self.assertEqual(decode_png(folder / f"Capture{number}.png"), picture_rows(*ZONE))
+            self.snapshot()
+            self.assert_snapshot(folder / f"Capture{number}.png", ZONE)
         self.assertEqual(self.desktop.program_shared_segments(), [])
 
 
@@ -59,7 +59,7 @@ class ScreenCopyOnARemoteConnection(ScreenCopyOverTheProtocol, DesktopTestCase):
     desktop_options = {"program_over_tcp": True}
 
 
-class SnapshotOnScaledDesktop(DesktopTestCase):
+class SnapshotOnScaledDesktop(Waiting, DesktopTestCase):
     """GDK_SCALE=2: GTK draws everything twice as large, and the zone, the mouse and the
     snapshot stay in the screen's own pixels."""
     program_env = {"GDK_SCALE": "2"}
@@ -69,9 +69,8 @@ class SnapshotOnScaledDesktop(DesktopTestCase):
         self.assertEqual((width, height), (2 * 447, 2 * 350))
         zone = (21, 31, 121, 101)  # odd corners: half pixels of GTK's
         folder = self.prepare_capture(zone)
-        self.desktop.press_button("Prendre un cliché")
-        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
-        self.assertEqual(decode_png(folder / "Capture1.png"), picture_rows(*zone))
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", zone)
 
 
 def widened(value, bits):
@@ -79,17 +78,23 @@ def widened(value, bits):
     return (value << (8 - bits) | value >> (2 * bits - 8)) & 255
 
 
-class SnapshotOn16BitDisplay(DesktopTestCase):
+def pixel_rows(path):
+    """Rows of (r, g, b) of a PNG file, decoded by ImageMagick."""
+    width, height, rgb = decode_png(path)
+    return [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+
+
+class SnapshotOn16BitDisplay(Waiting, DesktopTestCase):
     """A 5-6-5 display: the snapshot holds its pixels with the display's own masks."""
     desktop_options = {"depth": 16}
 
     def test_snapshot_holds_the_displayed_pixels(self):
         folder = self.prepare_capture(ZONE)
-        self.desktop.press_button("Prendre un cliché")
-        wait_for(lambda: (folder / "Capture1.png").exists(), what="Capture1.png")
-        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5)) for r, g, b in row]
-                    for row in picture_rows(*ZONE)]
-        self.assertEqual(decode_png(folder / "Capture1.png"), expected)
+        self.snapshot()
+        left, top, right, bottom = ZONE
+        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5))
+                     for r, g, b in (picture_pixel(x, y) for x in range(left, right))] for y in range(top, bottom)]
+        self.assertEqual(pixel_rows(self.wait_file(folder / "Capture1.png")), expected)
 
 
 if __name__ == "__main__":

@@ -3,13 +3,10 @@ comes up on the monitor of the main window, the zone is labelled in the root win
 pixels, and the snapshot holds that monitor's pixels, wherever the monitor lies."""
 import unittest
 
-from desktop import Desktop, needs_root, picture_pixel, wait_for
+from desktop import Desktop, dimmed, needs_root, picture_pixel, wait_for
+from mouse import drag
 from scenarios import Waiting
 import xorg_dummy
-
-
-def dimmed(colour, alpha=100):
-    return tuple(round(c * (255 - alpha) / 255) for c in colour)
 
 
 # Where the second monitor (1024 × 768) lies beside the primary one (1280 × 1024), on
@@ -72,7 +69,7 @@ class TwoMonitors(Waiting, unittest.TestCase):
                              for row_x, pixel in enumerate(row)
                              for a, b in zip(pixel, dimmed(picture_pixel(mx + row_x, my + row_y)))),
                  what="the monitor's picture dimmed under the overlay")
-        d.drag(start, end)
+        drag(d, start, end)
         d.wait_overlay_gone()
         left, top, right, bottom = zone
         d.wait_label(f"Zone : ({left},{top})-({right},{bottom})")

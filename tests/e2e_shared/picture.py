@@ -18,12 +18,23 @@ def picture(width, height):
     return tuple(bytes(c for x in range(width) for c in picture_pixel(x, y)) for y in range(height))
 
 
-def zone_rgb(zone, rows=None):
+def bgrx(rows):
+    """Rows of RGB bytes as the pixels of a 24-bit TrueColor X screen: blue, green, red
+    and an unused byte each."""
+    width = len(rows[0]) // 3
+    pixels = bytearray(width * len(rows) * 4)
+    for y, row in enumerate(rows):
+        out = y * width * 4
+        pixels[out + 2:out + width * 4:4] = row[0::3]
+        pixels[out + 1:out + width * 4:4] = row[1::3]
+        pixels[out:out + width * 4:4] = row[2::3]
+    return bytes(pixels)
+
+
+def zone_rgb(zone):
     """The RGB bytes of the picture inside zone (left, top, right, bottom), row after row."""
     left, top, right, bottom = zone
-    if rows is None:
-        return b"".join(bytes(c for x in range(left, right) for c in picture_pixel(x, y)) for y in range(top, bottom))
-    return b"".join(row[3 * left:3 * right] for row in rows[top:bottom])
+    return b"".join(bytes(c for x in range(left, right) for c in picture_pixel(x, y)) for y in range(top, bottom))
 
 
 def decode_png(path):

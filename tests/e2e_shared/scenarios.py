@@ -19,10 +19,9 @@ The driver is the test case itself; it provides:
     sound_ticked() -> bool, click_sound()   "Activer le son"
     temporary_folder() -> Path      where the program makes its temporary files
     close_program()                 closes the main window with Alt+F4, waits for the end
-    mount_tmpfs(name, options) -> Path      a new folder that is a tmpfs (as root)
     SOUND_COPY                      a regular expression for the sound's temporary copies
     keys(*names)                    key presses, as xdotool names them
-    keys_down(names), keys_up(names)   a combination held, then let go
+    desktop.xdotool(*args)          runs xdotool on the program's display
     focus_another_program(away_from)   another program's window, outside that zone, takes
                                     the keyboard focus as a person gives it
     another_program_has_the_focus() -> bool
@@ -39,6 +38,11 @@ from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
 NO_ZONE = "Zone : (0,0)-(0,0)"
+
+
+def overlaps(a, b):
+    """Whether two rectangles (left, top, right, bottom) share a pixel."""
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 class Waiting:
@@ -149,6 +153,13 @@ class SnapshotScenarios(Waiting):
 class FileSystemScenarios(Waiting):
     """Folders on file systems that refuse the snapshot: a clear box, nothing half
     written, and the next snapshot works once the cause is gone. Needs root."""
+
+    def mount_tmpfs(self, name, options):
+        """A new folder that is a tmpfs mounted with those options, gone after the test."""
+        folder = self.new_folder(name)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(folder)], check=True, timeout=30)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], check=False, timeout=30)
+        return folder
 
     def test_read_only_folder(self):
         folder = self.mount_tmpfs("lecture-seule", "ro,size=1m")
@@ -319,9 +330,9 @@ class ShortcutScenarios(Waiting):
         self.choose_folder(folder)
         self.select_zone(10, 10, 60, 40)
         self.focus_another_program(away_from=(10, 10, 60, 40))
-        self.keys_down(self.SHORTCUT)
+        self.desktop.xdotool("keydown", self.SHORTCUT)
         time.sleep(2.0)  # well past the keyboard's repeat delay
-        self.keys_up(self.SHORTCUT)
+        self.desktop.xdotool("keyup", self.SHORTCUT)
         self.wait_file(folder / "Capture1.png")
         time.sleep(1.0)
         self.assertEqual(self.files_in(folder), ["Capture1.png"])

@@ -12,7 +12,6 @@
 #include "snapshot/capture_naming.h"
 #include "ui/application.h"
 #include "ui/exception.h"
-#include "ui/files.h"
 #include "ui/null/null_platform.h"
 
 namespace {
