@@ -14,8 +14,21 @@ def picture_pixel(x, y):
 
 @functools.lru_cache(maxsize=4)
 def picture(width, height):
-    """The picture as rows of RGB bytes, one row per screen line."""
-    return tuple(bytes(c for x in range(width) for c in picture_pixel(x, y)) for y in range(height))
+    """The picture as rows of RGB bytes, one row per screen line: picture_pixel's
+    colours, made a row at a time (the red and green of a row are those of the first
+    row, shifted)."""
+    xs = range(width)
+    shifted = [bytes((i + k) & 255 for i in range(256)) for k in range(256)]
+    red, green = bytes((x * 7) & 255 for x in xs), bytes((x >> 2) & 255 for x in xs)
+    hashed = [x * 73856093 for x in xs]
+    rows = []
+    for y in range(height):
+        row = bytearray(width * 3)
+        row[0::3] = red.translate(shifted[(y * 3) & 255])
+        row[1::3] = green.translate(shifted[(y * 5) & 255])
+        row[2::3] = bytes([((x ^ y) * 3 + ((h ^ y * 19349663) >> 9)) & 255 for x, h in zip(xs, hashed)])
+        rows.append(bytes(row))
+    return tuple(rows)
 
 
 def bgrx(rows):
