@@ -44,6 +44,22 @@ def bgrx(rows):
     return bytes(pixels)
 
 
+def crop(rows, zone):
+    """The RGB bytes inside zone (left, top, right, bottom) of rows of RGB bytes."""
+    left, top, right, bottom = zone
+    return b"".join(row[left * 3:right * 3] for row in rows[top:bottom])
+
+
+def screen_rows(display, width, height):
+    """The X root window's pixels (width × height) as rows of RGB bytes, read by
+    ImageMagick."""
+    rgb = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=60).stdout
+    if len(rgb) != width * height * 3:
+        raise AssertionError(f"the screen of {display} is not {width} × {height}")
+    return [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
 def zone_rgb(zone):
     """The RGB bytes of the picture inside zone (left, top, right, bottom), row after row."""
     left, top, right, bottom = zone
