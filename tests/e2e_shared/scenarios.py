@@ -27,7 +27,23 @@ The driver is the test case itself; it provides:
     another_program_has_the_focus() -> bool
     box_in_front() -> bool          a box of the program's is above the other program
 
-and setUp() has put the known picture (picture.py) on the whole screen."""
+and setUp() has put the known picture (picture.py) on the whole screen.
+
+The scenarios on two monitors start a desktop for each layout instead, and their driver
+provides besides (rectangles as (left, top, right, bottom)):
+
+    start_desktop(monitors)         self.desktop: an X server with those monitors (a
+                                    layout of xorg_dummy.LAYOUTS), the program started
+    program_origin(monitors)        the root window's point that is 0,0 for the program
+    program_monitors()              the monitors as the program's system reports them,
+                                    the primary one first, in the program's coordinates
+    main_window_area()              the main window on the root window
+    main_window_monitor()           the monitor that the system says holds it, in the
+                                    program's coordinates
+    move_main_window(by)            drags it by its title bar by (dx, dy) root pixels
+    paint_picture()                 the known picture on the whole root window
+    overlay_rect()                  the overlay's place, in the program's coordinates
+    shown_under_overlay(rgb)        what a pixel of the picture looks like under it"""
 import os
 import re
 import subprocess
