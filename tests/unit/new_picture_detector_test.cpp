@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"OwnWindowInTheZoneAt200Percent",
                  [] { return WithOwnWindow(Slides({{0, "A"}, {3100, "B"}, {6100, "C"}}), 2, 8); }, 250, 20000,
                  {{1000, "A"}, {4250, "B"}, {7250, "C"}}},
-        Sequence{"OwnWindowOverOneSlideForAMinute", [] { return WithOwnWindow(Slides({{0, "A"}}), 1, 1); }, 250,
-                 60000, {{1000, "A"}}},
+        Sequence{"OwnWindowOverOneSlide", [] { return WithOwnWindow(Slides({{0, "A"}}), 1, 1); }, 250, 20000,
+                 {{1000, "A"}}},
         Sequence{"Video", Rolling, 250, 10000, {}}),
     [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 

@@ -10,7 +10,7 @@ namespace watchtest {
 
 namespace {
 
-constexpr int ZoneWidth = 800, ZoneHeight = 450;
+constexpr int ZoneWidth = 640, ZoneHeight = 360;
 
 struct SlideText {
     std::u32string title;
@@ -38,8 +38,8 @@ const std::map<std::string, SlideText>& SlideTexts() {
 
 // Where the moving parts sit: at odd places, so that each straddles cells.
 constexpr int CaretLeft = 301, CaretTop = 247;
-constexpr int ClockLeft = 700, ClockTop = 426;
-constexpr int SpinnerLeft = 757, SpinnerTop = 83;
+constexpr int ClockLeft = 560, ClockTop = 336;
+constexpr int SpinnerLeft = 597, SpinnerTop = 83;
 
 // A scene with something more painted on each of its frames.
 Scene Painted(Scene scene, std::function<void(Canvas&, const Moment&)> paint) {

@@ -30,7 +30,7 @@ struct Moment {
 
 using Scene = std::function<Frame(const Moment&)>;
 
-// Slides of 800 × 450 pixels: "A", "B" and "C", and "A+line", which is "A" with one
+// Slides of 640 × 360 pixels: "A", "B" and "C", and "A+line", which is "A" with one
 // more line of ten characters.
 Canvas Slide(const std::string& name);
 
