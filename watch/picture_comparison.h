@@ -14,7 +14,7 @@
 // MaxSpotBlocks × MaxSpotBlocks blocks, and there may be at most MaxSpots of them. So a
 // change that fits in a square of 41 pixels is always one spot, and a change more than
 // 48 pixels across or down, with no gap of 16 pixels or more, never is: one line of
-// eight characters of a 12-pixel font is not.
+// ten characters of a 12-pixel font is not.
 
 #include <cstdint>
 
