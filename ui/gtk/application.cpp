@@ -1,6 +1,6 @@
 // The application on GTK: the connection to the X server, the program's name and
 // the message loop.
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <cwctype>
@@ -8,8 +8,12 @@
 #include <utility>
 
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/object_ref.h"
+#include "ui/gtk/sound.h"
+#include "ui/platform.h"
 #include "ui/utf8.h"
+// After the layer's headers: Xlib's macros (None, Status) would break them.
+#include "ui/gtk/shared_memory.h"
 
 namespace ui::platform {
 
@@ -52,7 +56,7 @@ void StartApplication() {
 
 void StopApplication() noexcept {
     gtk::CloseSound();
-    gtk::ReleaseSpareBitmap();
+    gtk::SnapshotSegments().Clear();
     quitRequested = false;
 }
 

@@ -1,8 +1,11 @@
 // The screen under a dimmed window, for when no compositing manager blends the window
 // with it: the window paints this copy and blends its own painting over it.
+#include "ui/gtk/backdrop.h"
+
 #include <cstring>
 
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/screen.h"
+#include "ui/platform.h"
 
 namespace ui::gtk {
 
@@ -21,7 +24,7 @@ SurfaceRef ScreenCopyOf(const TRect& area) {
     const auto width = static_cast<std::int32_t>(area.Width()), height = static_cast<std::int32_t>(area.Height());
     const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen();
     const platform::Owned<platform::BitmapMemory> memory =
-        width > 0 && height > 0 ? platform::AllocateBitmapMemory(width, height, platform::ScreenBitsPerPixel())
+        width > 0 && height > 0 ? AllocateScreenBitmap(width, height, platform::ScreenBitsPerPixel(), SegmentUse::OneCopy)
                                 : nullptr;
     if (!screen || !memory ||
         !platform::CopyScreenArea(*screen, *memory, TPoint{}, TSize{width, height}, TPoint{area.Left, area.Top}))

@@ -3,6 +3,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <utility>
+
 #include "ui/gtk/x11.h"
 
 namespace ui::gtk {
@@ -42,6 +44,26 @@ void SharedImageMemory::Release() noexcept {
     info_.shmaddr = nullptr;
     info_.shmid = -1;
     bytes_ = 0;
+}
+
+std::unique_ptr<SharedImageMemory> AttachedSegment(Display* display, std::size_t bytes) {
+    auto segment = std::make_unique<SharedImageMemory>();
+    return segment->Attach(display, bytes) ? std::move(segment) : nullptr;
+}
+
+std::unique_ptr<SharedImageMemory> SnapshotSegmentCache::Take(Display* display, std::size_t bytes) {
+    if (kept_ && kept_->Bytes() == bytes) return std::move(kept_);
+    kept_.reset();
+    return AttachedSegment(display, bytes);
+}
+
+void SnapshotSegmentCache::Keep(std::unique_ptr<SharedImageMemory> segment) noexcept { kept_ = std::move(segment); }
+
+void SnapshotSegmentCache::Clear() noexcept { kept_.reset(); }
+
+SnapshotSegmentCache& SnapshotSegments() {
+    static SnapshotSegmentCache cache;
+    return cache;
 }
 
 }  // namespace ui::gtk

@@ -6,7 +6,10 @@
 
 #include "ui/dpi.h"
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/backdrop.h"
+#include "ui/gtk/focus.h"
+#include "ui/gtk/screen_dpi.h"
+#include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {
@@ -321,3 +324,17 @@ TRect FormClientScreenRect(const Window& window) { return window.clientOnScreen;
 int FormWindowDpi(const Window&) { return gtk::ScreenDpi(); }
 
 }  // namespace ui::platform
+
+namespace ui::gtk {
+
+namespace {
+
+void ForgetWidget(GtkWidget*, gpointer slot) { *static_cast<GtkWidget**>(slot) = nullptr; }
+
+}  // namespace
+
+void ForgetWhenDestroyed(GtkWidget** widget) {
+    g_signal_connect(*widget, "destroy", G_CALLBACK(ForgetWidget), widget);
+}
+
+}  // namespace ui::gtk

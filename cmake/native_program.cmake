@@ -1,0 +1,32 @@
+# The native Linux program: the same sources as the Windows one on the GTK 3 (X11)
+# layer, what installs it on a freedesktop.org desktop, and its Debian package.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+add_library(orbalise_app_gtk STATIC ${APP_SOURCES})
+target_link_libraries(orbalise_app_gtk PUBLIC orbalise_ui_gtk orbalise_snapshot)
+
+# The shutter sound inside the program, as the Windows one carries it in its resources;
+# programs that run the snapshot command (the benchmarks) carry it too.
+set(NATIVE_PROGRAM_RESOURCES ${CMAKE_BINARY_DIR}/generated/camera_sound.cpp)
+embed_program_resource(${PROJECT_SOURCE_DIR}/resources/camera.wav ${NATIVE_PROGRAM_RESOURCES} CAMERASOUND)
+
+add_executable(orbalise app/main.cpp ${NATIVE_PROGRAM_RESOURCES})
+target_link_libraries(orbalise PRIVATE orbalise_app_gtk)
+
+# The icon at the sizes desktops look for, drawn by the same script as the Windows one.
+set(icon_sizes 16 22 24 32 48 64 128 256)
+set(icons)
+foreach(size ${icon_sizes})
+  set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/orbalise.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/resources/make_icon.py --png ${size} ${icon}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/make_icon.py)
+  list(APPEND icons ${icon})
+endforeach()
+add_custom_target(orbalise_icons ALL DEPENDS ${icons})
+
+include(GNUInstallDirs)
+install(TARGETS orbalise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/orbalise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
