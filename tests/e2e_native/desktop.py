@@ -53,17 +53,60 @@ def dimmed(colour, alpha=100):
     return tuple(round(c * (255 - alpha) / 255) for c in colour)
 
 
-def rgb565(r, g, b):
-    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+class ScreenFormat:
+    """How a true-colour X screen keeps its pixels: bytes per pixel and the mask of each
+    of red, green and blue."""
+
+    def __init__(self, bytes_per_pixel, masks):
+        self.bytes_per_pixel = bytes_per_pixel
+        self.masks = masks
+        self.shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.bits = [bin(m).count("1") for m in masks]
+
+    def pack(self, colour):
+        """The pixel that shows an 8-bit colour: channels narrower than 8 bits keep the
+        high bits, wider ones repeat them below."""
+        pixel = 0
+        for c, shift, bits in zip(colour, self.shifts, self.bits):
+            value = c >> (8 - bits) if bits <= 8 else (c << (bits - 8) | c >> (16 - bits)) & ((1 << bits) - 1)
+            pixel |= value << shift
+        return pixel.to_bytes(self.bytes_per_pixel, "little")
+
+    def unpack(self, data):
+        """A pixel's colour in 8 bits, as a PNG writer gives it: narrow channels widened
+        by repeating their bits, wide ones cut to their high bits."""
+        pixel = int.from_bytes(data, "little")
+        colour = []
+        for mask, shift, bits in zip(self.masks, self.shifts, self.bits):
+            value = (pixel & mask) >> shift
+            if bits >= 8:
+                colour.append(value >> (bits - 8))
+            else:
+                widened = 0
+                for s in range(8 - bits, -bits, -bits):
+                    widened |= value << s if s >= 0 else value >> -s
+                colour.append(widened & 255)
+        return tuple(colour)
+
+    def shown(self, colour):
+        """What the screen shows of an 8-bit colour, in 8 bits."""
+        return self.unpack(self.pack(colour))
+
+    def step(self):
+        """The largest difference between two neighbouring shown values of a channel."""
+        return max(1, 256 >> min(self.bits))
+
+
+BGRX = ScreenFormat(4, (0xFF0000, 0x00FF00, 0x0000FF))
 
 
 @functools.lru_cache(maxsize=2)
-def picture_image(depth, width, height):
-    """The test picture as the pixels of an X screen of that depth (24 or 16)."""
+def picture_image(screen_format, width, height):
+    """The test picture as the pixels of an X screen of that format."""
     rows = picture.picture(width, height)
-    if depth == 16:
-        return b"".join(rgb565(*row[i:i + 3]).to_bytes(2, "little") for row in rows for i in range(0, len(row), 3))
-    return picture.bgrx(rows)
+    if screen_format is BGRX:
+        return picture.bgrx(rows)
+    return b"".join(screen_format.pack(row[i:i + 3]) for row in rows for i in range(0, len(row), 3))
 
 
 class Desktop:
@@ -87,6 +130,7 @@ class Desktop:
             self._start_bus()
             self.x = xdisplay.Display(self.display)
             self.width, self.height = self.x.screen().width_in_pixels, self.x.screen().height_in_pixels
+            self.format = self._screen_format()
             if window_manager:
                 self._start_window_manager()
             if dpi:
@@ -125,6 +169,13 @@ class Desktop:
             self.display = ":" + read_line(read_end, 30, "Xorg")
         finally:
             os.close(read_end)
+
+    def _screen_format(self):
+        screen = self.x.screen()
+        visual = next(v for d in screen.allowed_depths for v in d.visuals if v.visual_id == screen.root_visual)
+        bits = next(f.bits_per_pixel for f in self.x.display.info.pixmap_formats if f.depth == screen.root_depth)
+        masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        return BGRX if (bits, masks) == (32, BGRX.masks) else ScreenFormat(bits // 8, masks)
 
     def _start_window_manager(self):
         """Openbox, ready once it owns the selection that says a window manager runs."""
@@ -334,8 +385,10 @@ class Desktop:
         """Rows of (r, g, b) of the root window, as the X server has them."""
         image = self.x.screen().root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
-        return [[(data[(y * width + x) * 4 + 2], data[(y * width + x) * 4 + 1], data[(y * width + x) * 4])
-                 for x in range(width)] for y in range(height)]
+        size = self.format.bytes_per_pixel
+        stride = len(data) // height  # rows are padded to 32 bits
+        return [[self.format.unpack(data[y * stride + x * size:y * stride + (x + 1) * size]) for x in range(width)]
+                for y in range(height)]
 
     def focused_window(self):
         return self.x.get_input_focus().focus
@@ -364,7 +417,7 @@ class Desktop:
         pixmap = root.create_pixmap(width, height, screen.root_depth)
         gc = pixmap.create_gc()
         band = 16
-        data = picture_image(screen.root_depth, width, height)
+        data = picture_image(self.format, width, height)
         row = len(data) // height
         for top in range(0, height, band):
             pixmap.put_image(gc, 0, top, width, min(band, height - top), X.ZPixmap, screen.root_depth, 0,

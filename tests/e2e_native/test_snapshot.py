@@ -3,8 +3,9 @@ import os
 import unittest
 from pathlib import Path
 
-from desktop import DesktopTestCase, picture_pixel
-from picture import decode_png
+from desktop import Desktop, DesktopTestCase, dimmed, picture_pixel
+from mouse import drag
+from picture import decode_png, first_difference
 from scenarios import SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
@@ -73,28 +74,56 @@ class SnapshotOnScaledDesktop(Waiting, DesktopTestCase):
         self.assert_snapshot(folder / "Capture1.png", zone)
 
 
-def widened(value, bits):
-    """A channel of `bits` bits on 8, its bits repeated as PNG writers widen them."""
-    return (value << (8 - bits) | value >> (2 * bits - 8)) & 255
+class ScreenDepths(Waiting, unittest.TestCase):
+    """Every true-colour depth of an X screen: 5-5-5, 5-6-5, 8-8-8 and 10-10-10. With no
+    compositing manager the program paints the overlay's dimmed screen itself, from its
+    own copy of the screen in that format; the snapshot holds the displayed pixels
+    exactly (the 8 high bits of a 10-bit channel, the bits of a narrow one repeated)."""
+    DEPTHS = (15, 16, 24, 30)
+    ZONE = (10, 20, 170, 120)  # clear of the main window, centred on 800 × 600
 
+    def test_overlay_shows_the_screen_dimmed_and_the_snapshot_is_exact(self):
+        for depth in self.DEPTHS:
+            with self.subTest(depth=depth):
+                desktop = Desktop(depth=depth, width=800, height=600)
+                try:
+                    self.check_depth(desktop)
+                finally:
+                    desktop.close()
 
-def pixel_rows(path):
-    """Rows of (r, g, b) of a PNG file, decoded by ImageMagick."""
-    width, height, rgb = decode_png(path)
-    return [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    def check_depth(self, d):
+        shown = d.format.shown
+        d.start()
+        folder = d.scratch / "Clichés"
+        folder.mkdir()
+        d.choose_folder(folder)
+        d.wait_label(f"Dossier : {folder}")
+        d.paint_root_picture()
+        d.press_button("Sélectionner la zone")
+        d.wait_overlay()
+        # Through the program's copy, blended, then stored by the screen again: one step
+        # of the narrowest channel apart at most.
+        area = (30, 40, 40, 30)
 
-
-class SnapshotOn16BitDisplay(Waiting, DesktopTestCase):
-    """A 5-6-5 display: the snapshot holds its pixels with the display's own masks."""
-    desktop_options = {"depth": 16}
-
-    def test_snapshot_holds_the_displayed_pixels(self):
-        folder = self.prepare_capture(ZONE)
-        self.snapshot()
-        left, top, right, bottom = ZONE
-        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5))
-                     for r, g, b in (picture_pixel(x, y) for x in range(left, right))] for y in range(top, bottom)]
-        self.assertEqual(pixel_rows(self.wait_file(folder / "Capture1.png")), expected)
+        def mismatches():
+            rows = d.screen_pixels(*area)
+            return [(x, y, pixel) for y, row in enumerate(rows, area[1]) for x, pixel in enumerate(row, area[0])
+                    if any(abs(a - b) > d.format.step()
+                           for a, b in zip(pixel, shown(dimmed(shown(picture_pixel(x, y))))))]
+        try:
+            self.wait_for(lambda: not mismatches(), 15, 0.1, "the screen dimmed under the overlay")
+        except AssertionError:
+            self.fail(f"under the overlay, first pixels {mismatches()[:3]}")
+        left, top, right, bottom = self.ZONE
+        drag(d, (left, top), (right, bottom))
+        d.wait_overlay_gone()
+        d.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        d.press_button("Prendre un cliché")
+        width, height, rgb = decode_png(self.wait_file(folder / "Capture1.png"))
+        self.assertEqual((width, height), (right - left, bottom - top))
+        expected = bytes(c for y in range(top, bottom) for x in range(left, right) for c in shown(picture_pixel(x, y)))
+        if rgb != expected:
+            self.fail(f"pixel {first_difference(rgb, expected, width)} differs from the screen")
 
 
 if __name__ == "__main__":
