@@ -1,5 +1,7 @@
 """Snapshots: exact pixels, numbered files, and files already there never replaced."""
 import os
+import signal
+import subprocess
 import unittest
 from pathlib import Path
 
@@ -21,7 +23,37 @@ class Snapshot(SnapshotScenarios, DesktopTestCase):
         folder = self.prepare_capture(ZONE)
         self.snapshot()
         self.wait_file(folder / "Capture1.png")
-        self.assertTrue(self.desktop.program_shared_segments())
+        segments = self.desktop.program_shared_segments()
+        self.assertTrue(segments)
+        # Each marked for removal (SHM_DEST in its mode, written in octal), and still
+        # attached by the server, which wrote the snapshot through it.
+        SHM_DEST = 0o1000
+        self.assertEqual([bool(int(row[2], 8) & SHM_DEST) for row in segments], [True] * len(segments))
+
+
+class SegmentOfAKilledProgram(DesktopTestCase):
+    """The program is killed while the X server attaches its first segment (for the
+    overlay's copy of the screen): the segment was marked for removal before, so the
+    system frees it with the process instead of keeping it until the next boot."""
+    program_env = {"LD_PRELOAD": os.environ.get("ORBALISE_KILLED_IN_SHM_ATTACH", "")}
+
+    def test_no_segment_outlives_the_program(self):
+        pid = self.desktop.program.pid
+        self.addCleanup(remove_segments_made_by, pid)  # what a failure would leave on the machine
+        self.desktop.press_button("Sélectionner la zone")
+        self.assertEqual(self.desktop.wait_exit(), -signal.SIGKILL)
+        self.assertEqual(segments_made_by(pid), [])
+
+
+def segments_made_by(pid):
+    """The shared memory segments of the system that process `pid` made: their ids."""
+    rows = [line.split() for line in Path("/proc/sysvipc/shm").read_text().splitlines()[1:]]
+    return [row[1] for row in rows if int(row[4]) == pid]
+
+
+def remove_segments_made_by(pid):
+    for segment in segments_made_by(pid):
+        subprocess.run(["ipcrm", "-m", segment], check=False, timeout=30)
 
 
 class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):

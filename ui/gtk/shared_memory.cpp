@@ -16,15 +16,17 @@ bool SharedImageMemory::Attach(Display* display, std::size_t bytes) {
     info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (info_.shmid < 0) return false;
     void* address = shmat(info_.shmid, nullptr, 0);
+    // Marked for removal as soon as the process holds it, before anything can end the
+    // process: the system frees it when the last of the process and the server lets go.
+    // Linux lets the server attach a marked segment while the process holds it; a
+    // system that does not refuses, and the copy goes over the X protocol instead.
+    shmctl(info_.shmid, IPC_RMID, nullptr);
     if (address != reinterpret_cast<void*>(-1)) info_.shmaddr = static_cast<char*>(address);
     bool attached = false;
     if (info_.shmaddr) {
         XErrorTrap trap;
         attached = XShmAttach(display, &info_) && trap.Pop() == 0;
     }
-    // Marked for removal at once: the system frees it when the last of the process and
-    // the server lets go, even if the process dies.
-    shmctl(info_.shmid, IPC_RMID, nullptr);
     if (attached) {
         display_ = display;
         bytes_ = bytes;
