@@ -116,7 +116,7 @@ class Desktop:
     remote display is (program_over_tcp=True)."""
 
     def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False, monitors=None,
-                 window_manager=False, shared_memory=True, program_over_tcp=False):
+                 window_manager=False, shared_memory=True, program_over_tcp=False, xwayland=False):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-native-"))
         self.processes = []      # ours, stopped by pid in reverse order
         self.bus_tag = os.urandom(8).hex()
@@ -125,6 +125,8 @@ class Desktop:
         try:
             if monitors:
                 self._start_xorg(monitors)
+            elif xwayland:
+                self._start_xwayland()
             else:
                 self._start_x(depth, width, height, shared_memory, program_over_tcp)
             self._start_bus()
@@ -176,6 +178,24 @@ class Desktop:
         bits = next(f.bits_per_pixel for f in self.x.display.info.pixmap_formats if f.depth == screen.root_depth)
         masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
         return BGRX if (bits, masks) == (32, BGRX.masks) else ScreenFormat(bits // 8, masks)
+
+    def _start_xwayland(self):
+        """Xwayland, as a Wayland session serves X programs, in a headless Weston."""
+        runtime = self.scratch / "wayland-runtime"
+        runtime.mkdir(mode=0o700)
+        env = {**os.environ, "XDG_RUNTIME_DIR": str(runtime)}
+        self._spawn(["weston", "--backend=headless-backend.so", "--socket=wayland-orbalise", "--idle-time=0",
+                     "--no-config"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: (runtime / "wayland-orbalise").exists(), 15, 0.02, "weston")
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(["Xwayland", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+                        env={**env, "WAYLAND_DISPLAY": "wayland-orbalise"}, pass_fds=(write_end,),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            self.display = ":" + read_line(read_end, 30, "Xwayland")
+        finally:
+            os.close(read_end)
 
     def _start_window_manager(self):
         """Openbox, ready once it owns the selection that says a window manager runs."""
