@@ -471,6 +471,9 @@ class Desktop:
 
     # --- acting as a person ------------------------------------------------------------
 
+    def xrandr(self, *args):
+        subprocess.run(["xrandr", *map(str, args)], env=self.base_env(), check=True, timeout=30)
+
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.base_env(), check=True, timeout=30)
 

@@ -95,15 +95,6 @@ XImage DescribeAsImage(BitmapMemory& memory) {
     return image;
 }
 
-bool InsideRoot(const ScreenSource& screen, TPoint from, TSize size) {
-    ::Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(screen.display, screen.root, &root, &x, &y, &width, &height, &border, &depth)) return false;
-    return from.X >= 0 && from.Y >= 0 && std::int64_t{from.X} + size.Width <= width &&
-           std::int64_t{from.Y} + size.Height <= height;
-}
-
 }  // namespace
 
 unsigned ScreenBitsPerPixel() {
@@ -141,10 +132,6 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
     if (!IsTrueColor(screen.visual)) {
         lastCopyError = L"L\u2019écran n\u2019affiche pas ses couleurs directement (palette de " +
                         std::to_wstring(screen.depth) + L" bits), ce que le programme ne sait pas lire";
-        return false;
-    }
-    if (!InsideRoot(screen, from, size)) {
-        lastCopyError = L"La zone n\u2019est plus entièrement sur l\u2019écran";
         return false;
     }
     XImage image = DescribeAsImage(bitmap);
