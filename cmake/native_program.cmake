@@ -30,3 +30,24 @@ include(GNUInstallDirs)
 install(TARGETS orbalise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/orbalise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The Debian package (cpack -G DEB): the program, its desktop entry and its icons under
+# /usr, with the libraries it links found by dpkg-shlibdeps. The icon cache and the
+# desktop database are refreshed by the file triggers that Debian's hicolor-icon-theme
+# and desktop-file-utils hold on their folders, not by scripts of the package's own;
+# hicolor-icon-theme, which owns the icons' folders, is a dependency.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orbalise)
+set(CPACK_PACKAGE_VENDOR Orbalise)
+set(CPACK_PACKAGE_CONTACT "Orbalise <orbalise@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Clichés numérotés d’une zone fixe de l’écran")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Clichés numérotés d’une zone fixe de l’écran
+ Orbalise enregistre des clichés d’une zone fixe de l’écran dans des fichiers PNG
+ numérotés (Capture1.png, Capture2.png, …), pixel pour pixel, d’un clic ou par le
+ raccourci Ctrl+Alt+Maj+C. Il lui faut une session X11.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS hicolor-icon-theme)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

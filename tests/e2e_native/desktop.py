@@ -448,6 +448,38 @@ class Desktop:
         root.clear_area(0, 0, 0, 0)
         self.x.sync()
 
+    def run_settings_manager(self, **settings):
+        """Becomes the desktop's XSETTINGS manager, as a settings daemon is, with integer
+        settings (Xft/DPI in 1024ths of a dot per inch, Gdk/WindowScalingFactor) named
+        with _ for /; change_settings changes them while programs run. GTK follows these
+        settings, whereas it reads the Xft.dpi resource only once, when it starts."""
+        screen = self.x.screen()
+        self.settings_window = screen.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, override_redirect=True)
+        self.settings, self.settings_serial = {}, 0
+        self.change_settings(**settings)
+        selection = self.x.intern_atom("_XSETTINGS_S0")
+        self.settings_window.set_selection_owner(selection, X.CurrentTime)
+        event = protocol.event.ClientMessage(window=screen.root, client_type=self.x.intern_atom("MANAGER"),
+                                             data=(32, [X.CurrentTime, selection, self.settings_window.id, 0, 0]))
+        screen.root.send_event(event, event_mask=X.StructureNotifyMask)
+        self.x.sync()
+
+    def change_settings(self, **changes):
+        """The manager's settings as the XSETTINGS specification lays them out: byte
+        order, serial, count, then each setting's type (0, an integer), name, serial of
+        its last change and value."""
+        self.settings_serial += 1
+        for name, value in changes.items():
+            self.settings[name.replace("_", "/")] = (value, self.settings_serial)
+        data = bytes(4) + self.settings_serial.to_bytes(4, "little") + len(self.settings).to_bytes(4, "little")
+        for name, (value, serial) in self.settings.items():
+            encoded = name.encode()
+            data += (bytes(2) + len(encoded).to_bytes(2, "little") + encoded + bytes(-len(encoded) % 4) +
+                     serial.to_bytes(4, "little") + value.to_bytes(4, "little", signed=True))
+        settings = self.x.intern_atom("_XSETTINGS_SETTINGS")
+        self.settings_window.change_property(settings, settings, 8, data)
+        self.x.sync()
+
     def other_window(self, left, top, width=200, height=100):
         """A window of another program, mapped and given the keyboard focus."""
         screen = self.x.screen()

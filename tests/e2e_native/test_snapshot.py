@@ -106,6 +106,25 @@ class SnapshotOnScaledDesktop(Waiting, DesktopTestCase):
         self.assert_snapshot(folder / "Capture1.png", zone)
 
 
+class SnapshotAfterTheDesktopScalesBy2(Waiting, DesktopTestCase):
+    """The desktop's scaling factor goes from 1 to 2 while the program runs (through its
+    settings manager): GTK draws the window twice as large, and the zone, the mouse and
+    the snapshot stay in the screen's own pixels."""
+
+    def before_start(self):
+        self.desktop.run_settings_manager(Xft_DPI=96 * 1024, Gdk_WindowScalingFactor=1)
+
+    def test_window_doubles_and_the_zone_keeps_screen_pixels(self):
+        self.desktop.change_settings(Gdk_WindowScalingFactor=2)
+        self.wait_for(lambda: self.desktop.geometry(self.main_window)[2:] == (2 * 447, 2 * 350), 15, 0.05,
+                      "the window at twice the size")
+        self.desktop.scale = 2
+        zone = (21, 31, 121, 101)  # odd corners: half pixels of GTK's
+        folder = self.prepare_capture(zone)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", zone)
+
+
 class ScreenDepths(Waiting, unittest.TestCase):
     """Every true-colour depth of an X screen: 5-5-5, 5-6-5, 8-8-8 and 10-10-10. With no
     compositing manager the program paints the overlay's dimmed screen itself, from its

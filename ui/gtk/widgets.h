@@ -23,6 +23,7 @@ struct Window {
     // the window opened, in device pixels; the window paints it below the form.
     gtk::SurfaceRef backdrop;
     int buttonsDown = 0;  // mouse buttons held on the form, which has the pointer grabbed meanwhile
+    gulong textScalingHandler = 0;  // on the screen, which outlives the window: disconnected on release
 };
 
 struct ControlWindow {
