@@ -41,10 +41,9 @@ set(CPACK_PACKAGE_NAME orbalise)
 set(CPACK_PACKAGE_VENDOR Orbalise)
 set(CPACK_PACKAGE_CONTACT "Orbalise <orbalise@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Clichés numérotés d’une zone fixe de l’écran")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Clichés numérotés d’une zone fixe de l’écran
- Orbalise enregistre des clichés d’une zone fixe de l’écran dans des fichiers PNG
- numérotés (Capture1.png, Capture2.png, …), pixel pour pixel, d’un clic ou par le
- raccourci Ctrl+Alt+Maj+C. Il lui faut une session X11.")
+set(CPACK_PACKAGE_DESCRIPTION "Orbalise enregistre des clichés d’une zone fixe de l’écran dans des fichiers PNG
+numérotés (Capture1.png, Capture2.png, …), pixel pour pixel, d’un clic ou par le
+raccourci Ctrl+Alt+Maj+C. Il lui faut une session X11.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -7,7 +7,6 @@ Orbalise is installed already, it does not run.
 
     check_debian_package.py CPACK BUILD_DIR"""
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +15,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
-from servers import start_xvfb  # noqa: E402
+from servers import start_xvfb, stop  # noqa: E402
 
 APT = ["apt-get", "-o", "DPkg::Lock::Timeout=600", "-y", "-q"]
 ICON_CACHE = Path("/usr/share/icons/hicolor/icon-theme.cache")
@@ -98,13 +97,8 @@ class DebianPackageTest(unittest.TestCase):
                                    env=env, capture_output=True, text=True, timeout=30)
             self.assertTrue(found.stdout.split(), "no window of the installed program")
         finally:
-            for process in (orbalise, xvfb):
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=10)
+            stop(orbalise)
+            stop(xvfb)
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 import picture  # noqa: E402
 import xorg_dummy  # noqa: E402
 from mouse import drag  # noqa: E402
-from servers import read_line, start_xvfb  # noqa: E402
+from servers import read_line, start_xvfb, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -300,13 +300,7 @@ class Desktop:
             self.x = None
         services = self.bus_services()
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=10)
+            stop(process)
         for pid in services:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -583,6 +577,14 @@ class Desktop:
         self.paste(str(path) + "/")
         self.keys("Return")
         self.wait_gone(CHOOSER_TITLE)
+
+    def choose_new_folder(self, name="Clichés"):
+        """A new folder in the scratch folder, chosen; returns it."""
+        folder = self.scratch / name
+        folder.mkdir()
+        self.choose_folder(folder)
+        self.wait_label(f"Dossier : {folder}")
+        return folder
 
     def select_zone(self, start, end):
         self.press_button("Sélectionner la zone")

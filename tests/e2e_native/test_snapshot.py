@@ -145,10 +145,7 @@ class ScreenDepths(Waiting, unittest.TestCase):
     def check_depth(self, d):
         shown = d.format.shown
         d.start()
-        folder = d.scratch / "Clichés"
-        folder.mkdir()
-        d.choose_folder(folder)
-        d.wait_label(f"Dossier : {folder}")
+        folder = d.choose_new_folder()
         d.paint_root_picture()
         d.press_button("Sélectionner la zone")
         d.wait_overlay()

@@ -49,10 +49,7 @@ class TwoMonitors(Waiting, unittest.TestCase):
         px, py, pw, ph = primary
         self.assertLessEqual(abs(x + width // 2 - (px + pw // 2)), 2)
         self.assertLessEqual(abs(y + height // 2 - (py + ph // 2)), 30)
-        folder = d.scratch / "Clichés"
-        folder.mkdir()
-        d.choose_folder(folder)
-        d.wait_label(f"Dossier : {folder}")
+        folder = d.choose_new_folder()
         if window_on == "second":
             # Into the monitor's bottom right corner, away from the zone.
             d.move_by_title_bar(main, (mx + mw - width - 20, my + mh - height - 20))
@@ -92,10 +89,7 @@ class ZoneBetweenMonitors(Waiting, unittest.TestCase):
         d = self.desktop = Desktop(monitors=xorg_dummy.layout("right"))
         self.addCleanup(d.close)
         d.start()
-        folder = d.scratch / "Clichés"
-        folder.mkdir()
-        d.choose_folder(folder)
-        d.wait_label(f"Dossier : {folder}")
+        folder = d.choose_new_folder()
         d.paint_root_picture()
         left, top, right, bottom = self.ZONE
         d.select_zone((left, top), (right, bottom))

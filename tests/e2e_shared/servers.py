@@ -1,7 +1,9 @@
 """Starting the private servers of the end-to-end tests, which say on a pipe when they
-are ready: the line they write there, and Xvfb on a display that it picks itself."""
+are ready: the line they write there, and Xvfb on a display that it picks itself; and
+stopping what a test started, by its process id."""
 import os
 import select
+import signal
 import subprocess
 import time
 
@@ -40,3 +42,14 @@ def start_xvfb(screen, options=(), timeout=15):
             raise
     finally:
         os.close(read_end)
+
+
+def stop(process):
+    """Asks a process we started to end, and kills it where it does not in time."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=10)

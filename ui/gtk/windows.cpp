@@ -139,14 +139,6 @@ void TextScalingChanged(GObject*, GParamSpec*, gpointer data) {
     input::DpiChanged(window.form);
 }
 
-// The window scale changed (the desktop's scaling factor): GTK draws everything at the
-// new scale by itself; the client area's place in device pixels is the form's to know.
-void ScaleChanged(GObject*, GParamSpec*, gpointer data) {
-    auto& window = *static_cast<Window*>(data);
-    UpdateClientOnScreen(window);
-    InvalidateFormWindow(window);
-}
-
 // In device pixels; a dimmed window without a compositing manager paints the screen
 // as it was below it, then its own painting blended over it.
 gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -304,7 +296,6 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     g_signal_connect(window->widget, "map-event", G_CALLBACK(MovedOrMapped), data);
     g_signal_connect(window->widget, "realize", G_CALLBACK(Realized), data);
     g_signal_connect(window->fixed, "draw", G_CALLBACK(Draw), data);
-    g_signal_connect(window->widget, "notify::scale-factor", G_CALLBACK(ScaleChanged), data);
     window->textScalingHandler =
         g_signal_connect(gdk_screen_get_default(), "notify::resolution", G_CALLBACK(TextScalingChanged), data);
     return window;
