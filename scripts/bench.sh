@@ -29,7 +29,7 @@ plan=("${1:-15}" "${2:-10}" "${3:-3}")
 # With what these benchmarks alone use, never a dependency of the build or of the tests:
 # the general screenshot tools that the native program is compared with, valgrind and
 # strace.
-scripts/install-deps.sh scrot maim valgrind strace
+scripts/install-deps.sh native windows tests --also scrot maim valgrind strace
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
   side_by_side_benchmark -j"$(nproc)"

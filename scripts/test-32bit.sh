@@ -24,7 +24,7 @@ done
 mode=${ORBALISE_32BIT_MODE:-auto}
 
 if [ $build_first = yes ]; then
-  scripts/install-deps.sh
+  scripts/install-deps.sh native tests
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
     -DORBALISE_UNIT_TESTS_ONLY=ON >/dev/null
   cmake --build "$build" -j"$(nproc)"

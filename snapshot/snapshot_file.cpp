@@ -10,6 +10,7 @@
 #include "ui/bitmap.h"
 #include "ui/exception.h"
 #include "ui/files.h"
+#include "ui/monitors.h"
 #include "ui/screen.h"
 
 namespace {
@@ -55,6 +56,12 @@ void WriteSnapshot(CaptureState& State, const std::function<void()>& numberChang
     const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
+
+    // Beside or between monitors the screen has no pixels, and those read would pass for
+    // the zone's: after a change of the monitors' layout the zone must be chosen again.
+    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects()))
+        throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
+                            L"moniteurs : sélectionnez-la de nouveau");
 
     ui::TBitmap Bitmap;
     Bitmap.SetWidth(static_cast<std::int32_t>(W));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ui/bitmap_bits.h"
 #include "ui/canvas.h"
@@ -106,6 +107,8 @@ unsigned ScreenBitsPerPixel();
 // ScreenBitsPerPixel said), rows padded to 32 bits; null when there is no room for them.
 Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel);
 BitmapBits BitmapMemoryBits(BitmapMemory& memory);
+// Each monitor's rectangle in virtual-screen pixels, the primary one first.
+std::vector<TRect> ListMonitors();
 // Null when the system gives no access to the screen.
 Owned<ScreenSource> OpenScreen();
 // Copies `size` pixels from `from` on the screen to `to` in the bitmap (both inside);

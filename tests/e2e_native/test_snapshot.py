@@ -1,10 +1,13 @@
 """Snapshots: exact pixels, numbered files, and files already there never replaced."""
 import os
+import signal
+import subprocess
 import unittest
 from pathlib import Path
 
-from desktop import DesktopTestCase, picture_pixel
-from picture import decode_png
+from desktop import Desktop, DesktopTestCase, dimmed, picture_pixel
+from mouse import drag
+from picture import decode_png, first_difference
 from scenarios import SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
@@ -20,7 +23,37 @@ class Snapshot(SnapshotScenarios, DesktopTestCase):
         folder = self.prepare_capture(ZONE)
         self.snapshot()
         self.wait_file(folder / "Capture1.png")
-        self.assertTrue(self.desktop.program_shared_segments())
+        segments = self.desktop.program_shared_segments()
+        self.assertTrue(segments)
+        # Each marked for removal (SHM_DEST in its mode, written in octal), and still
+        # attached by the server, which wrote the snapshot through it.
+        SHM_DEST = 0o1000
+        self.assertEqual([bool(int(row[2], 8) & SHM_DEST) for row in segments], [True] * len(segments))
+
+
+class SegmentOfAKilledProgram(DesktopTestCase):
+    """The program is killed while the X server attaches its first segment (for the
+    overlay's copy of the screen): the segment was marked for removal before, so the
+    system frees it with the process instead of keeping it until the next boot."""
+    program_env = {"LD_PRELOAD": os.environ.get("ORBALISE_KILLED_IN_SHM_ATTACH", "")}
+
+    def test_no_segment_outlives_the_program(self):
+        pid = self.desktop.program.pid
+        self.addCleanup(remove_segments_made_by, pid)  # what a failure would leave on the machine
+        self.desktop.press_button("Sélectionner la zone")
+        self.assertEqual(self.desktop.wait_exit(), -signal.SIGKILL)
+        self.assertEqual(segments_made_by(pid), [])
+
+
+def segments_made_by(pid):
+    """The shared memory segments of the system that process `pid` made: their ids."""
+    rows = [line.split() for line in Path("/proc/sysvipc/shm").read_text().splitlines()[1:]]
+    return [row[1] for row in rows if int(row[4]) == pid]
+
+
+def remove_segments_made_by(pid):
+    for segment in segments_made_by(pid):
+        subprocess.run(["ipcrm", "-m", segment], check=False, timeout=30)
 
 
 class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):
@@ -73,28 +106,72 @@ class SnapshotOnScaledDesktop(Waiting, DesktopTestCase):
         self.assert_snapshot(folder / "Capture1.png", zone)
 
 
-def widened(value, bits):
-    """A channel of `bits` bits on 8, its bits repeated as PNG writers widen them."""
-    return (value << (8 - bits) | value >> (2 * bits - 8)) & 255
+class SnapshotAfterTheDesktopScalesBy2(Waiting, DesktopTestCase):
+    """The desktop's scaling factor goes from 1 to 2 while the program runs (through its
+    settings manager): GTK draws the window twice as large, and the zone, the mouse and
+    the snapshot stay in the screen's own pixels."""
 
+    def before_start(self):
+        self.desktop.run_settings_manager(Xft_DPI=96 * 1024, Gdk_WindowScalingFactor=1)
 
-def pixel_rows(path):
-    """Rows of (r, g, b) of a PNG file, decoded by ImageMagick."""
-    width, height, rgb = decode_png(path)
-    return [[tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
-
-
-class SnapshotOn16BitDisplay(Waiting, DesktopTestCase):
-    """A 5-6-5 display: the snapshot holds its pixels with the display's own masks."""
-    desktop_options = {"depth": 16}
-
-    def test_snapshot_holds_the_displayed_pixels(self):
-        folder = self.prepare_capture(ZONE)
+    def test_window_doubles_and_the_zone_keeps_screen_pixels(self):
+        self.desktop.change_settings(Gdk_WindowScalingFactor=2)
+        self.wait_for(lambda: self.desktop.geometry(self.main_window)[2:] == (2 * 447, 2 * 350), 15, 0.05,
+                      "the window at twice the size")
+        self.desktop.scale = 2
+        zone = (21, 31, 121, 101)  # odd corners: half pixels of GTK's
+        folder = self.prepare_capture(zone)
         self.snapshot()
-        left, top, right, bottom = ZONE
-        expected = [[(widened(r >> 3, 5), widened(g >> 2, 6), widened(b >> 3, 5))
-                     for r, g, b in (picture_pixel(x, y) for x in range(left, right))] for y in range(top, bottom)]
-        self.assertEqual(pixel_rows(self.wait_file(folder / "Capture1.png")), expected)
+        self.assert_snapshot(folder / "Capture1.png", zone)
+
+
+class ScreenDepths(Waiting, unittest.TestCase):
+    """Every true-colour depth of an X screen: 5-5-5, 5-6-5, 8-8-8 and 10-10-10. With no
+    compositing manager the program paints the overlay's dimmed screen itself, from its
+    own copy of the screen in that format; the snapshot holds the displayed pixels
+    exactly (the 8 high bits of a 10-bit channel, the bits of a narrow one repeated)."""
+    DEPTHS = (15, 16, 24, 30)
+    ZONE = (10, 20, 170, 120)  # clear of the main window, centred on 800 × 600
+
+    def test_overlay_shows_the_screen_dimmed_and_the_snapshot_is_exact(self):
+        for depth in self.DEPTHS:
+            with self.subTest(depth=depth):
+                desktop = Desktop(depth=depth, width=800, height=600)
+                try:
+                    self.check_depth(desktop)
+                finally:
+                    desktop.close()
+
+    def check_depth(self, d):
+        shown = d.format.shown
+        d.start()
+        folder = d.choose_new_folder()
+        d.paint_root_picture()
+        d.press_button("Sélectionner la zone")
+        d.wait_overlay()
+        # Through the program's copy, blended, then stored by the screen again: one step
+        # of the narrowest channel apart at most.
+        area = (30, 40, 40, 30)
+
+        def mismatches():
+            rows = d.screen_pixels(*area)
+            return [(x, y, pixel) for y, row in enumerate(rows, area[1]) for x, pixel in enumerate(row, area[0])
+                    if any(abs(a - b) > d.format.step()
+                           for a, b in zip(pixel, shown(dimmed(shown(picture_pixel(x, y))))))]
+        try:
+            self.wait_for(lambda: not mismatches(), 15, 0.1, "the screen dimmed under the overlay")
+        except AssertionError:
+            self.fail(f"under the overlay, first pixels {mismatches()[:3]}")
+        left, top, right, bottom = self.ZONE
+        drag(d, (left, top), (right, bottom))
+        d.wait_overlay_gone()
+        d.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        d.press_button("Prendre un cliché")
+        width, height, rgb = decode_png(self.wait_file(folder / "Capture1.png"))
+        self.assertEqual((width, height), (right - left, bottom - top))
+        expected = bytes(c for y in range(top, bottom) for x in range(left, right) for c in shown(picture_pixel(x, y)))
+        if rgb != expected:
+            self.fail(f"pixel {first_difference(rgb, expected, width)} differs from the screen")
 
 
 if __name__ == "__main__":

@@ -186,6 +186,21 @@ TEST_F(SnapshotCommand, AFailedScreenCopyWritesNothing) {
     EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
 }
 
+// After the monitors' layout changed, the zone lies partly where no monitor shows
+// anything; it is refused until it is chosen again on the monitors.
+TEST_F(SnapshotCommand, AZoneNoLongerOnTheMonitorsIsRefusedAndWritesNothing) {
+    ui::null::TheScript().monitors = {{0, 0, 1280, 1024}, {1280, 0, 2304, 768}};
+    state.CaptureRect = {1200, 700, 1400, 800};
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(ui::null::TheScript().errorBoxes,
+              std::vector<std::wstring>{L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement "
+                                        L"sur les moniteurs : sélectionnez-la de nouveau."});
+    EXPECT_TRUE(Names().empty());
+    state.CaptureRect = {1200, 600, 1400, 700};
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
+}
+
 TEST_F(SnapshotCommand, ARemovedFolderIsAnErrorNamingTheFile) {
     fs::remove_all(folder);
     ui::null::Click(form.Button3);
@@ -227,6 +242,7 @@ TEST_F(SnapshotCommand, AOnePixelZoneGivesAOnePixelImage) {
 }
 
 TEST_F(SnapshotCommand, AZoneLeftOfThePrimaryMonitorIsReadThere) {
+    ui::null::TheScript().monitors = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}};
     state.CaptureRect = {-300, -20, -280, 10};
     ui::null::Click(form.Button3);
     ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);

@@ -1,15 +1,19 @@
 // The application on GTK: the connection to the X server, the program's name and
 // the message loop.
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <cwctype>
-#include <string_view>
 #include <utility>
 
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/display_server.h"
+#include "ui/gtk/object_ref.h"
+#include "ui/gtk/sound.h"
+#include "ui/platform.h"
 #include "ui/utf8.h"
+// After the layer's headers: Xlib's macros (None, Status) would break them.
+#include "ui/gtk/shared_memory.h"
 
 namespace ui::platform {
 
@@ -17,12 +21,6 @@ namespace {
 
 GMainLoop* runningLoop = nullptr;
 bool quitRequested = false;
-
-bool IsWaylandSession() {
-    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-    return (waylandDisplay && *waylandDisplay) || (sessionType && std::string_view(sessionType) == "wayland");
-}
 
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
@@ -33,11 +31,6 @@ std::wstring ExecutablePath() {
 }  // namespace
 
 void StartApplication() {
-    // Through X, the screen of native Wayland windows reads as black: a snapshot would
-    // look taken and hold nothing.
-    if (IsWaylandSession())
-        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Ouvrez une session X11 "
-                        L"(par exemple \u00AB GNOME sur Xorg \u00BB) pour prendre des clichés");
     const std::string name = Utf8FromWide(FileNameWithoutExtension(PosixPathRules, ExecutablePath()));
     g_set_prgname(name.c_str());
     gdk_set_allowed_backends("x11");
@@ -46,13 +39,19 @@ void StartApplication() {
         throw Exception(L"Impossible de se connecter à l\u2019écran X11 \u00AB " +
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
+    // Through Xwayland, the screen of native Wayland windows reads as black: a snapshot
+    // would look taken and hold nothing.
+    if (gtk::IsXwayland(gdk_display_get_default()))
+        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Pour prendre des clichés, "
+                        L"choisissez une session X11 (Xorg) à l\u2019ouverture de session, si votre bureau en propose "
+                        L"une");
     g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
     gtk_window_set_default_icon_name(name.c_str());
 }
 
 void StopApplication() noexcept {
     gtk::CloseSound();
-    gtk::ReleaseSpareBitmap();
+    gtk::SnapshotSegments().Clear();
     quitRequested = false;
 }
 

@@ -1,7 +1,7 @@
 // Message boxes as GtkMessageDialog, raised even over the program that has the focus.
 #include <iostream>
 
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/focus.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {

@@ -1,6 +1,7 @@
 // Files on POSIX systems: queries, new files that never replace one, and renames that
 // do not either.
 #include <fcntl.h>
+#include <glib.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <utility>
 
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/platform.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {

@@ -1,6 +1,6 @@
 // The folder chooser: GTK's file chooser dialog in folder mode, modal on the main window.
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {

@@ -1,11 +1,13 @@
 // The shutter sound through libcanberra, which plays on the desktop's sound server in
 // the background.
 #include <canberra.h>
-
-#include "ui/gtk/gtk_platform.h"
-#include "ui/utf8.h"
+#include <glib.h>
 
 #include <utility>
+
+#include "ui/gtk/sound.h"
+#include "ui/platform.h"
+#include "ui/utf8.h"
 
 namespace ui::platform {
 

@@ -1,7 +1,9 @@
 // One-shot timers on GLib's main context, which the message loop runs.
+#include <glib.h>
+
 #include <functional>
 
-#include "ui/gtk/gtk_platform.h"
+#include "ui/platform.h"
 
 namespace ui::platform {
 

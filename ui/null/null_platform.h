@@ -40,6 +40,8 @@ struct Script {
     std::function<void(Form&)> whileModal;
     // Where a window's client area lies on the virtual screen, and its monitor's DPI.
     TRect clientScreenRect{0, 0, 1920, 1080};
+    // The monitors, the primary one first.
+    std::vector<TRect> monitors{{0, 0, 1920, 1080}};
     int dpi = 96;
     // What the screen shows at each virtual-screen point (red, green, blue).
     std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {

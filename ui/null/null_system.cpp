@@ -62,6 +62,8 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
+std::vector<TRect> ListMonitors() { return null::TheScript().monitors; }
+
 Owned<ScreenSource> OpenScreen() { return Owned<ScreenSource>(new ScreenSource); }
 
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {

@@ -114,6 +114,27 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    auto& monitors = *reinterpret_cast<std::vector<TRect>*>(list);
+    const TRect rect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+    monitors.insert((info.dwFlags & MONITORINFOF_PRIMARY) ? monitors.begin() : monitors.end(), rect);
+    return TRUE;
+}
+
+}  // namespace
+
+// In physical pixels, the process being aware of each monitor's DPI.
+std::vector<TRect> ListMonitors() {
+    std::vector<TRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
 Owned<ScreenSource> OpenScreen() {
     const HDC dc = GetDC(nullptr);
     return dc ? Owned<ScreenSource>(new ScreenSource{dc}) : nullptr;
