@@ -31,7 +31,7 @@ std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
 
 FileOutcome Failed(int error) { return FileOutcome{FileOutcome::Failed, Reason(error)}; }
 
-std::string Native(const std::wstring& path) { return Utf8FromWide(path); }
+std::string Native(const std::wstring& path) { return PosixPathFromWide(path); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ std::wstring MakeTemporaryFile() {
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0) throw Exception(Reason(errno));
     close(descriptor);
-    return WideFromUtf8(name);
+    return WideFromPosixPath(name);
 }
 
 }  // namespace ui::platform

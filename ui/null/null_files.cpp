@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const std::wstring& path) { return fs::path(Utf8FromWide(path)); }
+fs::path Native(const std::wstring& path) { return fs::path(PosixPathFromWide(path)); }
 
 std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
 
@@ -96,7 +96,7 @@ std::wstring MakeTemporaryFile() {
         const fs::path path = null::TheScript().temporaryFolder / ("tmp" + std::to_string(seed() % 0xFFFF) + ".tmp");
         if (std::FILE* stream = std::fopen(path.c_str(), "wbx")) {
             std::fclose(stream);
-            const std::wstring made = WideFromUtf8(path.string());
+            const std::wstring made = WideFromPosixPath(path.string());
             if (null::TheScript().onTemporaryFile) null::TheScript().onTemporaryFile(made);
             return made;
         }
