@@ -221,6 +221,22 @@ TEST_F(SnapshotCommand, ASnapshotIsOnTheDiskBeforeItTakesItsName) {
     EXPECT_EQ(Names(), std::vector<std::string>{"Capture1.png"});
 }
 
+TEST_F(SnapshotCommand, TheNameGoesOnTheDiskOnceGiven) {
+    ui::null::Click(form.Button3);
+    const std::vector<std::pair<std::wstring, bool>> nameThere{{(folder / "Capture1.png").wstring(), true}};
+    EXPECT_EQ(ui::null::TheScript().flushedNames, nameThere);
+}
+
+TEST_F(SnapshotCommand, ANameThatCannotBePutOnTheDiskStillCountsAsSaved) {
+    ui::null::TheScript().nameFlushesFail = true;
+    ui::null::Click(form.Button3);
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png"}));
+}
+
 TEST_F(SnapshotCommand, AFolderNamedInAnotherCharacterSetReceivesTheSnapshots) {
     // Latin-1, as on an old archive: the folder chooser gives its bytes as they are.
     const fs::path latin1 = folder / "Clich\xE9s";

@@ -33,6 +33,12 @@ FileOutcome Failed(int error) { return FileOutcome{FileOutcome::Failed, Reason(e
 
 std::string Native(const std::wstring& path) { return PosixPathFromWide(path); }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 const PathRules& SystemPathRules() { return PosixPathRules; }
@@ -96,6 +102,14 @@ FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring&
         return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
     unlink(source.c_str());
     return {};
+}
+
+// The folder holds the name: its flush puts the rename on the disk.
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    const int descriptor = open(FolderOf(Native(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return Failed(errno);
+    const Owned<OpenFile> folder(new OpenFile{descriptor});
+    return FlushToDisk(*folder);
 }
 
 std::wstring MakeTemporaryFile() {

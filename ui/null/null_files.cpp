@@ -90,6 +90,12 @@ FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring&
     return {};
 }
 
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    if (null::TheScript().nameFlushesFail) return Failed(EIO);
+    null::TheScript().flushedNames.push_back({path, PathExists(path)});
+    return {};
+}
+
 std::wstring MakeTemporaryFile() {
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
