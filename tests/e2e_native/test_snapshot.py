@@ -1,10 +1,12 @@
 """Snapshots: exact pixels, numbered files, and files already there never replaced."""
 import os
+import re
 import unittest
 from pathlib import Path
 
 from desktop import DesktopTestCase, picture_pixel
 from picture import decode_png
+from plain_rename_mount import PlainRenameMount, needs_fuse
 from scenarios import SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
@@ -35,6 +37,41 @@ class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):
         super().setUp()
         maps = Path(f"/proc/{self.desktop.program.pid}/maps").read_text()
         self.assertIn(self.program_env["LD_PRELOAD"], maps)
+
+
+@needs_fuse
+class SnapshotWhereTheFileSystemHasNeitherRenameFlagsNorLinks(SnapshotScenarios, DesktopTestCase):
+    """The same scenarios in folders of a FUSE file system that refuses rename flags
+    and has no hard links, as GNOME's SMB, SFTP and MTP mounts and rclone: the program
+    claims the name with an empty file of its own, then renames the complete file over
+    it."""
+
+    paint_picture = True
+
+    def setUp(self):
+        super().setUp()
+        self.mount = PlainRenameMount(self.desktop.scratch)
+        self.addCleanup(self.mount.close)
+
+    def new_folder(self, name):
+        folder = self.mount.path / name
+        folder.mkdir()
+        return folder
+
+    def test_the_file_is_on_the_disk_before_its_name_and_the_name_after(self):
+        folder = self.new_folder("ordre")
+        self.choose_folder(folder)
+        zone = (10, 10, 110, 60)
+        self.select_zone(*zone)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", zone)
+        self.wait_for(lambda: ["fsyncdir", "/ordre"] in self.mount.steps(), 10, 0.1, "the folder's flush")
+        steps = [" ".join(step) for step in self.mount.steps()]
+        temporary = re.fullmatch(r"create (/ordre/orb[0-9A-F]{8}\.tmp)", steps[0])
+        self.assertTrue(temporary, steps)
+        self.assertEqual(steps, [f"create {temporary[1]}", f"fsync {temporary[1]}", "create /ordre/Capture1.png",
+                                 f"rename {temporary[1]} /ordre/Capture1.png", "fsyncdir /ordre"])
+        self.assertEqual(self.files_in(folder), ["Capture1.png"])
 
 
 class ScreenCopyOverTheProtocol(Waiting):
