@@ -1,6 +1,6 @@
-// One snapshot end to end (screen copy, PNG, flushed file, rename) against its parts:
-// the screen copy alone and the PNG writer alone on the same pixels; and the snapshot
-// file written with and without the flush. All take turns, round after round, on the
+// One snapshot end to end (screen copy, PNG, flushed file, rename, flushed name)
+// against its parts: the screen copy alone and the PNG writer alone on the same
+// pixels; and the snapshot file written with and without the flushes. All take turns, round after round, on the
 // wall clock: the screen copy is the X server's work and the flush is the disk's,
 // neither of which the thread's CPU time would see (and under Wine that time only
 // advances in 10 ms ticks). Then a long run of small snapshots, to see that GDI
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ void PrintPeakMemory(TForm1& form, int width, int height) {
 }
 
 // The contenders of bench::SnapshotParts in the order of their samples.
-enum Part { Whole, Copy, Writer, Flushed, Unflushed };
+enum Part { Whole, Copy, Writer, Flushed, FileFlushedOnly, Unflushed };
 
 void PrintParts(const std::vector<bench::Samples>& samples, const std::string& zone, bench::Stability& stability) {
     const auto& whole = samples[Whole].wallMs;
@@ -134,10 +135,10 @@ int Zone(TForm1& form, int width, int height, bench::Schedule schedule) {
     for (int pass = 1; pass <= schedule.passes; ++pass) {
         bench::DurabilityRounds durability;
         const std::vector<bench::Samples> samples = bench::Interleave(parts.Contenders(durability), schedule.plan);
-        std::printf("\nPass %d of %d: the five in turn\n", pass, schedule.passes);
+        std::printf("\nPass %d of %d: the six in turn\n", pass, schedule.passes);
         PrintParts(samples, zone, stability);
-        bench::PrintDurability(zone, durability, samples[Flushed], samples[Unflushed], "whole snapshot",
-                               samples[Whole].wallMs, stability);
+        bench::PrintDurability(zone, durability, std::span(samples).subspan(Flushed, bench::FlushContenderCount),
+                               "whole snapshot", samples[Whole].wallMs, stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");

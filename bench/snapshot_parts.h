@@ -1,7 +1,7 @@
 #pragma once
 // The program's whole snapshot (TForm1::Button3Click) against its parts on the same
 // pixels, as contenders that take turns: the screen copy, the PNG writer alone, and
-// the snapshot file written with and without the flush. Portable: the Windows and
+// the snapshot file written with and without the flushes. Portable: the Windows and
 // the native snapshot benchmarks add their own figures around it.
 
 #include <filesystem>

@@ -5,8 +5,9 @@
 # spread; each benchmark repeats that PASSES times and ends with how far the medians
 # moved from pass to pass.
 #   1. The PNG writer natively, against zlib alone and libpng (thread CPU time).
-#   2. What putting each snapshot file on the disk (fsync) costs natively, on the disk
-#      that holds build/ (wall clock).
+#   2. What putting each snapshot file on the disk costs natively (fsync of the file,
+#      then of its folder once the file has its name), on the disk that holds build/
+#      (wall clock).
 #   3. The native program's whole snapshot (TForm1::Button3Click: screen copy through
 #      MIT-SHM, PNG, staged file flushed and renamed) against its parts on the same
 #      pixels, on private X servers of 1920 x 1080 and 3840 x 2160 (wall clock); then
@@ -20,7 +21,8 @@
 #   and widgets) over it.
 #   5. Under Wine, on a private 3840 × 2160 display: whole snapshots against the screen
 #      copy and the writer alone, and the snapshot file with and without
-#      FlushFileBuffers (wall clock); then 1000 small snapshots, for leaks.
+#      FlushFileBuffers, before the rename and after it (wall clock); then 1000 small
+#      snapshots, for leaks.
 #
 #   scripts/bench.sh [ROUNDS [SECONDS [PASSES]]]     defaults: 15 rounds, 10 s, 3 passes
 set -euo pipefail

@@ -29,7 +29,7 @@ tests=(
   g++-multilib libgtest-dev:i386 libpng-dev:i386 zlib1g-dev:i386 qemu-user-static
   libx11-6 desktop-file-utils
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
-  xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux
+  xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux libfuse3-dev
   weston xwayland x11-xserver-utils
 )
 

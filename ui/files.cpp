@@ -95,6 +95,11 @@ bool StagedFile::Publish(const std::wstring& path) {
     if (renamed.Result == FileOutcome::NameTaken) return false;
     if (renamed.Result == FileOutcome::Failed) throw Exception(CannotCreateFileMessage(path, renamed.Reason));
     published_ = true;
+    // A failure here is not reported: the file is whole on the disk and has its name,
+    // which only a power cut in the next seconds could still take back; some network
+    // and FUSE file systems cannot flush a name at all. Reporting a failure for a
+    // snapshot that is there would be false.
+    platform::FlushNameToDisk(path);
     return true;
 }
 

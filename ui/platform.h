@@ -141,6 +141,9 @@ FileOutcome FlushToDisk(OpenFile& file);
 FileOutcome CloseFile(Owned<OpenFile>& file);
 // Gives the file `from` the name `to`, never replacing a file already there.
 FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to);
+// Puts the name that the file `path` was just given on the disk, so that a power cut
+// cannot take the rename back.
+FileOutcome FlushNameToDisk(const std::wstring& path);
 // The system's temporary-name function: a new, empty file with a unique name and the
 // prefix "tmp" in the user's temporary folder. Throws when none can be made.
 std::wstring MakeTemporaryFile();

@@ -241,9 +241,11 @@ class Desktop:
         self.temporary = self.scratch / "tmp"
         for folder in (home, self.temporary):
             folder.mkdir(exist_ok=True)
-        extra.setdefault("DISPLAY", getattr(self, "program_display", self.display))
-        return self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
-                             XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"), **extra)
+        env = dict(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"),
+                   DISPLAY=getattr(self, "program_display", self.display))
+        env.update(extra)
+        return self.base_env(**env)
 
     def launch(self, program=PROGRAM, wrapper=(), **extra_env):
         """Starts the program (through the command `wrapper`, if any: it must exec the
@@ -258,9 +260,9 @@ class Desktop:
                                    stderr=subprocess.STDOUT)
         return self.program
 
-    def start(self, wrapper=(), **extra_env):
+    def start(self, program=PROGRAM, wrapper=(), **extra_env):
         """Starts the program and waits until its main window can be read."""
-        self.launch(wrapper=wrapper, **extra_env)
+        self.launch(program, wrapper, **extra_env)
         return self.wait_window("Orbalise")
 
     def wait_exit(self, timeout=10):
@@ -617,6 +619,7 @@ class DesktopTestCase(unittest.TestCase):
     """Gives each test a fresh desktop with the program running on it."""
 
     desktop_options = {}
+    program_path = PROGRAM
     program_env = {}
     program_wrapper = ()  # a command that runs the program, as Desktop.launch takes it
     paint_picture = False  # the test picture on the screen from the start, as the shared scenarios want
@@ -625,7 +628,7 @@ class DesktopTestCase(unittest.TestCase):
         self.desktop = Desktop(**self.desktop_options)
         self.addCleanup(self.desktop.close)
         self.before_start()
-        self.main_window = self.desktop.start(wrapper=self.program_wrapper, **self.program_env)
+        self.main_window = self.desktop.start(self.program_path, self.program_wrapper, **self.program_env)
         if self.paint_picture:
             self.desktop.paint_root_picture()
 

@@ -1,13 +1,17 @@
 """Snapshots: exact pixels, numbered files, and files already there never replaced."""
 import os
+import re
+import shutil
 import signal
 import subprocess
+import time
 import unittest
 from pathlib import Path
 
-from desktop import Desktop, DesktopTestCase, dimmed, picture_pixel
+from desktop import CHOOSER_TITLE, PROGRAM, Desktop, DesktopTestCase, dimmed, picture_pixel
 from mouse import drag
 from picture import decode_png, first_difference
+from plain_rename_mount import PlainRenameMount, needs_fuse
 from scenarios import SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
@@ -68,6 +72,100 @@ class SnapshotWhereRenameTakesNoFlags(SnapshotScenarios, DesktopTestCase):
         super().setUp()
         maps = Path(f"/proc/{self.desktop.program.pid}/maps").read_text()
         self.assertIn(self.program_env["LD_PRELOAD"], maps)
+
+
+def latin1(folder, name):
+    """The path of `name` (bytes, Latin-1) in `folder`, as Python holds such a path."""
+    return Path(os.fsdecode(os.fsencode(folder) + b"/" + name))
+
+
+class SnapshotWhereNamesAreNotUtf8(Waiting, DesktopTestCase):
+    """Names in Latin-1, as on an old archive or a FAT or SMB mount written in another
+    character set: the program's own folder, its temporary folder (TMPDIR) and the
+    folder chosen in GTK's chooser keep their bytes from the system to the program
+    and back."""
+
+    paint_picture = True
+
+    def before_start(self):
+        program_folder = latin1(self.desktop.scratch, b"programme-\xe9t\xe9")
+        program_folder.mkdir()
+        self.program_path = program_folder / "orbalise"
+        shutil.copy(PROGRAM, self.program_path)
+        self.temporary = latin1(self.desktop.scratch, b"temporaire-\xe9")
+        self.temporary.mkdir()
+        self.program_env = {"TMPDIR": str(self.temporary)}
+
+    def choose_from_the_list(self, parent, name):
+        """Opens the chooser on `parent`, chosen before, and the folder `name` in it from
+        the list, as a person does: typed, a name is text, and no text names it."""
+        self.desktop.press_button("Choisir le dossier")
+        self.desktop.wait_window(CHOOSER_TITLE)
+        x, y, _, height = self.desktop.accessible("table column header", "Name")["extents"]
+        self.desktop.xdotool("mousemove", "--sync", x + 40, y + height + 12, "click", "--repeat", 2, "--delay", 80, 1)
+        shown = name.decode(errors="replace")
+        self.wait_for(lambda: any(node["name"].startswith(shown) for node in self.desktop.accessible_tree()
+                                  if node["role"] == "toggle button" and "checked" in node["states"]),
+                      15, 0.1, "the chooser to open the folder")
+        self.desktop.press_button("Choisir")
+        self.desktop.wait_gone(CHOOSER_TITLE)
+        self.desktop.wait_label(f"Dossier : {parent}/{shown}")  # the label shows U+FFFD
+
+    def test_snapshots_and_the_sounds_copies_go_where_the_names_say(self):
+        parent = self.new_folder("archives")
+        self.choose_folder(parent)
+        folder = latin1(parent, b"Clich\xe9s")
+        folder.mkdir()
+        self.choose_from_the_list(parent, b"Clich\xe9s")
+        zone = (30, 40, 230, 140)
+        self.select_zone(*zone)
+        self.assertTrue(self.sound_ticked())
+        seen = set()
+        for number in (1, 2):
+            self.snapshot()
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                seen |= set(os.listdir(self.temporary))
+                time.sleep(0.02)
+            self.assert_snapshot(folder / f"Capture{number}.png", zone)
+        self.assertEqual(self.files_in(folder), ["Capture1.png", "Capture2.png"])
+        self.assertTrue(any(re.fullmatch(self.SOUND_COPY, name) for name in seen), seen)
+        self.wait_for(lambda: not os.listdir(self.temporary), 15, 0.2, "the sound's copies to go")
+
+
+@needs_fuse
+class SnapshotWhereTheFileSystemHasNeitherRenameFlagsNorLinks(SnapshotScenarios, DesktopTestCase):
+    """The same scenarios in folders of a FUSE file system that refuses rename flags
+    and has no hard links, as GNOME's SMB, SFTP and MTP mounts and rclone: the program
+    claims the name with an empty file of its own, then renames the complete file over
+    it."""
+
+    paint_picture = True
+
+    def setUp(self):
+        super().setUp()
+        self.mount = PlainRenameMount(self.desktop.scratch)
+        self.addCleanup(self.mount.close)
+
+    def new_folder(self, name):
+        folder = self.mount.path / name
+        folder.mkdir()
+        return folder
+
+    def test_the_file_is_on_the_disk_before_its_name_and_the_name_after(self):
+        folder = self.new_folder("ordre")
+        self.choose_folder(folder)
+        zone = (10, 10, 110, 60)
+        self.select_zone(*zone)
+        self.snapshot()
+        self.assert_snapshot(folder / "Capture1.png", zone)
+        self.wait_for(lambda: ["fsyncdir", "/ordre"] in self.mount.steps(), 10, 0.1, "the folder's flush")
+        steps = [" ".join(step) for step in self.mount.steps()]
+        temporary = re.fullmatch(r"create (/ordre/orb[0-9A-F]{8}\.tmp)", steps[0])
+        self.assertTrue(temporary, steps)
+        self.assertEqual(steps, [f"create {temporary[1]}", f"fsync {temporary[1]}", "create /ordre/Capture1.png",
+                                 f"rename {temporary[1]} /ordre/Capture1.png", "fsyncdir /ordre"])
+        self.assertEqual(self.files_in(folder), ["Capture1.png"])
 
 
 class ScreenCopyOverTheProtocol(Waiting):

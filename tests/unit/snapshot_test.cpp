@@ -13,6 +13,7 @@
 #include "ui/application.h"
 #include "ui/exception.h"
 #include "ui/null/null_platform.h"
+#include "ui/utf8.h"
 
 namespace {
 
@@ -233,6 +234,36 @@ TEST_F(SnapshotCommand, ASnapshotIsOnTheDiskBeforeItTakesItsName) {
     EXPECT_EQ(flushed.parent_path(), folder);
     EXPECT_NE(flushed.filename(), "Capture1.png");  // still under its temporary name
     EXPECT_EQ(Names(), std::vector<std::string>{"Capture1.png"});
+}
+
+TEST_F(SnapshotCommand, TheNameGoesOnTheDiskOnceGiven) {
+    ui::null::Click(form.Button3);
+    const std::vector<std::pair<std::wstring, bool>> nameThere{{(folder / "Capture1.png").wstring(), true}};
+    EXPECT_EQ(ui::null::TheScript().flushedNames, nameThere);
+}
+
+TEST_F(SnapshotCommand, ANameThatCannotBePutOnTheDiskStillCountsAsSaved) {
+    ui::null::TheScript().nameFlushesFail = true;
+    ui::null::Click(form.Button3);
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
+    ui::null::Click(form.Button3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png"}));
+}
+
+TEST_F(SnapshotCommand, AFolderNamedInAnotherCharacterSetReceivesTheSnapshots) {
+    // Latin-1, as on an old archive: the folder chooser gives its bytes as they are.
+    const fs::path latin1 = folder / "Clich\xE9s";
+    fs::create_directory(latin1);
+    state.CaptureFolder = ui::WideFromPosixPath(latin1.native());
+    ui::null::Click(form.Button3);
+    ui::null::Click(form.Button3);
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(latin1)) names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Capture1.png", "Capture2.png"}));
 }
 
 TEST_F(SnapshotCommand, AOnePixelZoneGivesAOnePixelImage) {

@@ -25,7 +25,7 @@ bool quitRequested = false;
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
     const gtk::GlibMemory<gchar> path(g_file_read_link("/proc/self/exe", nullptr));
-    return path ? WideFromUtf8(path.get()) : L"orbalise";
+    return path ? WideFromPosixPath(path.get()) : L"orbalise";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ bool PlaySoundFile(const std::wstring& path) {
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, g_get_application_name(), nullptr);
     }
     // Never cached by the sound server under the copy's name: the copy is temporary.
-    return ca_context_play(context, SoundId, CA_PROP_MEDIA_FILENAME, Utf8FromWide(path).c_str(),
+    return ca_context_play(context, SoundId, CA_PROP_MEDIA_FILENAME, PosixPathFromWide(path).c_str(),
                            CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
 }
 

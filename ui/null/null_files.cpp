@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const std::wstring& path) { return fs::path(Utf8FromWide(path)); }
+fs::path Native(const std::wstring& path) { return fs::path(PosixPathFromWide(path)); }
 
 std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
 
@@ -90,13 +90,19 @@ FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring&
     return {};
 }
 
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    if (null::TheScript().nameFlushesFail) return Failed(EIO);
+    null::TheScript().flushedNames.push_back({path, PathExists(path)});
+    return {};
+}
+
 std::wstring MakeTemporaryFile() {
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path path = null::TheScript().temporaryFolder / ("tmp" + std::to_string(seed() % 0xFFFF) + ".tmp");
         if (std::FILE* stream = std::fopen(path.c_str(), "wbx")) {
             std::fclose(stream);
-            const std::wstring made = WideFromUtf8(path.string());
+            const std::wstring made = WideFromPosixPath(path.string());
             if (null::TheScript().onTemporaryFile) null::TheScript().onTemporaryFile(made);
             return made;
         }

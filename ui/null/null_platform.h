@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/controls.h"
@@ -66,6 +67,11 @@ struct Script {
     bool writesFail = false;
     // Files put on the disk by FlushToDisk, in order.
     std::vector<std::wstring> flushed;
+    // Names put on the disk by FlushNameToDisk, in order, and whether a file had each
+    // at that moment.
+    std::vector<std::pair<std::wstring, bool>> flushedNames;
+    // Makes FlushNameToDisk fail, as on a disk that fails.
+    bool nameFlushesFail = false;
     // Actions waiting for RunLater's delay, in order.
     std::vector<std::function<void()>> later;
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
