@@ -18,6 +18,8 @@ The driver is the test case itself; it provides:
     message_boxes() -> [(title, text)]      the boxes up now
     sound_ticked() -> bool, click_sound()   "Activer le son"
     temporary_folder() -> Path      where the program makes its temporary files
+    system_reason(code) -> str      the system's words, as the program shows them, for
+                                    the failure that Linux reports with that errno code
     close_program()                 closes the main window with Alt+F4, waits for the end
     SOUND_COPY                      a regular expression for the sound's temporary copies
     keys(*names)                    key presses, as xdotool names them
@@ -28,6 +30,7 @@ The driver is the test case itself; it provides:
     box_in_front() -> bool          a box of the program's is above the other program
 
 and setUp() has put the known picture (picture.py) on the whole screen."""
+import errno
 import os
 import re
 import subprocess
@@ -38,6 +41,11 @@ from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
 NO_ZONE = "Zone : (0,0)-(0,0)"
+
+
+def error_box_text(message):
+    """The message as the error box shows it: ended with a full stop."""
+    return message if message.endswith(".") else message + "."
 
 
 def overlaps(a, b):
@@ -139,9 +147,9 @@ class SnapshotScenarios(Waiting):
         folder.rmdir()
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        expected = f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
-        self.assertTrue(text.startswith(expected), text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOENT)}')))
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         folder.mkdir()
         self.snapshot()
@@ -167,8 +175,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(50, 60, 250, 160)
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.EROFS)}')))
         self.assertEqual(self.files_in(folder), [])
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True, timeout=30)
@@ -182,8 +191,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(0, 0, 800, 600)  # far more than 64 KiB of PNG
         self.snapshot()
         title, text = self.dismiss_box("Impossible d\u2019écrire le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible d\u2019écrire le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOSPC)}')))
         self.assertEqual(self.files_in(folder), [])
         # Still answering: a small zone fits.
         self.select_zone(0, 0, 8, 8)
