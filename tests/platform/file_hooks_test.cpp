@@ -3,7 +3,6 @@
 // No display is needed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,16 +25,7 @@ protected:
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(folder / name, std::ios::binary) << content;
     }
-    std::string Read(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Read(const std::string& name) { return testsupport::FileBytes(folder / name); }
     std::wstring PathOf(const std::string& name) { return (folder / name).wstring(); }
     testsupport::ScratchFolder scratch;
     const fs::path& folder = scratch.Path();
@@ -67,7 +57,7 @@ TEST_P(RenameWithoutReplacing, GivesTheNameOnlyWhenItIsFree) {
     } else {
         EXPECT_EQ(renamed.Result, FileOutcome::Done) << "reason: " << testing::PrintToString(renamed.Reason);
         EXPECT_EQ(Read("Capture1.png"), "nouveau");
-        EXPECT_EQ(Names(), std::vector<std::string>{"Capture1.png"});
+        EXPECT_EQ(testsupport::NamesIn(folder), std::vector<std::string>{"Capture1.png"});
     }
 }
 

@@ -41,16 +41,8 @@ protected:
     void Touch(const std::string& name, const std::string& content = "pris") {
         std::ofstream(folder / name, std::ios::binary) << content;
     }
-    std::string Read(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Read(const std::string& name) { return testsupport::FileBytes(folder / name); }
+    std::vector<std::string> Names() { return testsupport::NamesIn(folder); }
     testsupport::ScratchFolder scratch;
     const fs::path& folder = scratch.Path();
 };
