@@ -722,6 +722,9 @@ class DesktopTestCase(unittest.TestCase):
     def temporary_folder(self):
         return self.desktop.temporary
 
+    def system_reason(self, code):
+        return os.strerror(code)  # the C library's words, in the C locale of both
+
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the keyboard, under the pointer
         self.assertEqual(self.desktop.wait_exit(), 0)

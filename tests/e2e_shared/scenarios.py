@@ -18,6 +18,8 @@ The driver is the test case itself; it provides:
     message_boxes() -> [(title, text)]      the boxes up now
     sound_ticked() -> bool, click_sound()   "Activer le son"
     temporary_folder() -> Path      where the program makes its temporary files
+    system_reason(code) -> str      the system's words, as the program shows them, for
+                                    the failure that Linux reports with that errno code
     close_program()                 closes the main window with Alt+F4, waits for the end
     SOUND_COPY                      a regular expression for the sound's temporary copies
     keys(*names)                    key presses, as xdotool names them
@@ -44,6 +46,7 @@ provides besides (rectangles as (left, top, right, bottom)):
     paint_picture()                 the known picture on the whole root window
     overlay_rect()                  the overlay's place, in the program's coordinates
     shown_under_overlay(rgb)        what a pixel of the picture looks like under it"""
+import errno
 import os
 import re
 import subprocess
@@ -55,6 +58,11 @@ from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
 NO_ZONE = "Zone : (0,0)-(0,0)"
+
+
+def error_box_text(message):
+    """The message as the error box shows it: ended with a full stop."""
+    return message if message.endswith(".") else message + "."
 
 
 def overlaps(a, b):
@@ -167,9 +175,9 @@ class SnapshotScenarios(Waiting):
         folder.rmdir()
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        expected = f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
-        self.assertTrue(text.startswith(expected), text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOENT)}')))
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         folder.mkdir()
         self.snapshot()
@@ -195,8 +203,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(50, 60, 250, 160)
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.EROFS)}')))
         self.assertEqual(self.files_in(folder), [])
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True, timeout=30)
@@ -210,8 +219,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(0, 0, 800, 600)  # far more than 64 KiB of PNG
         self.snapshot()
         title, text = self.dismiss_box("Impossible d\u2019écrire le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible d\u2019écrire le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOSPC)}')))
         self.assertEqual(self.files_in(folder), [])
         # Still answering: a small zone fits.
         self.select_zone(0, 0, 8, 8)

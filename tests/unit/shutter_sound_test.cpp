@@ -70,6 +70,30 @@ TEST_F(ShutterSound, TheCopyGoesOnceTheSoundHasEnded) {
     EXPECT_TRUE(ui::null::TheScript().later.empty());
 }
 
+// Someone else (a cleaner of the temporary folder, the user) removed the copy first:
+// there is nothing left to remove, and nothing is tried again.
+struct VanishedCase {
+    const char* name;
+    bool stillPlaying;
+};
+
+std::ostream& operator<<(std::ostream& out, const VanishedCase& c) { return out << c.name; }
+
+class VanishedCopy : public ShutterSound, public testing::WithParamInterface<VanishedCase> {};
+
+TEST_P(VanishedCopy, IsForgottenWithoutRetrying) {
+    PlayCameraSoundFromRes();
+    ASSERT_EQ(Files().size(), 1u);
+    fs::remove(temp / Files()[0]);
+    if (!GetParam().stillPlaying) ui::null::TheScript().playing.reset();
+    ui::null::RunLaterActions();
+    EXPECT_TRUE(ui::null::TheScript().later.empty()) << "a removal is still pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, VanishedCopy,
+                         testing::Values(VanishedCase{"AfterTheSound", false}, VanishedCase{"WhileItPlays", true}),
+                         [](const testing::TestParamInfo<VanishedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ShutterSound, ANewSoundStopsTheLastOneAndRemovesItsCopy) {
     PlayCameraSoundFromRes();
     const std::vector<std::string> first = Files();

@@ -2,6 +2,8 @@
 // in-memory layer and a real temporary folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -19,6 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The C library's words for an error, which the in-memory layer gives as the reason
+// (plain ASCII in the tests' C locale). The error box ends them with a full stop.
+std::wstring SystemReason(int error) {
+    const std::string text = std::strerror(error);
+    return {text.begin(), text.end()};
+}
+
 TEST(CaptureFileName, IsTheNumberInDecimalWithoutLeadingZeros) {
     EXPECT_EQ(CaptureFileName(1), L"Capture1.png");
     EXPECT_EQ(CaptureFileName(10), L"Capture10.png");
@@ -33,25 +42,20 @@ protected:
     void Touch(const std::string& name, const std::string& content = "pris") {
         std::ofstream(folder / name, std::ios::binary) << content;
     }
-    std::string Read(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Read(const std::string& name) { return testsupport::FileBytes(folder / name); }
+    std::vector<std::string> Names() { return testsupport::NamesIn(folder); }
     testsupport::ScratchFolder scratch;
     const fs::path& folder = scratch.Path();
 };
 
 struct FreeNumberCase {
+    const char* name;
     std::vector<std::string> existing;
     std::int64_t first;
     std::int32_t next;
 };
+
+std::ostream& operator<<(std::ostream& out, const FreeNumberCase& c) { return out << c.name; }
 
 class NextFreeNumber : public TemporaryFolder, public testing::WithParamInterface<FreeNumberCase> {};
 
@@ -67,13 +71,17 @@ TEST_P(NextFreeNumber, GoesPastEveryTakenName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NextFreeNumber,
-    testing::Values(FreeNumberCase{{}, 1, 1}, FreeNumberCase{{"Capture1.png"}, 1, 2},
-                    FreeNumberCase{{"Capture1.png", "Capture2.png", "Capture3.png"}, 1, 4},
-                    FreeNumberCase{{"Capture2.png"}, 1, 1},                  // a gap is used
-                    FreeNumberCase{{"Capture1.png", "Capture3.png"}, 1, 2},
-                    FreeNumberCase{{"Capture1.png", "Capture2.png"}, 2, 3},  // counting goes on from the last
-                    FreeNumberCase{{"Capture1.png/"}, 1, 2},                  // a folder takes the name too
-                    FreeNumberCase{{"Capture01.png", "capture1.PNG.bak", "Capture1.jpg"}, 1, 1}));
+    testing::Values(FreeNumberCase{"EmptyFolder", {}, 1, 1}, FreeNumberCase{"FirstTaken", {"Capture1.png"}, 1, 2},
+                    FreeNumberCase{"ThreeTaken", {"Capture1.png", "Capture2.png", "Capture3.png"}, 1, 4},
+                    FreeNumberCase{"GapIsUsed", {"Capture2.png"}, 1, 1},
+                    FreeNumberCase{"GapAfterTheFirst", {"Capture1.png", "Capture3.png"}, 1, 2},
+                    FreeNumberCase{"CountingGoesOnFromTheLast", {"Capture1.png", "Capture2.png"}, 2, 3},
+                    FreeNumberCase{"FolderTakesTheName", {"Capture1.png/"}, 1, 2},
+                    FreeNumberCase{"OtherNamesDoNotCount", {"Capture01.png", "capture1.PNG.bak", "Capture1.jpg"}, 1, 1},
+                    // The top of the range: 2,147,483,647 is a number like any other.
+                    FreeNumberCase{"LastNumberFree", {}, 2147483647, 2147483647},
+                    FreeNumberCase{"OnlyTheLastNumberLeft", {"Capture2147483646.png"}, 2147483646, 2147483647}),
+    [](const testing::TestParamInfo<FreeNumberCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TemporaryFolder, NoNumberLeftIsAnError) {
     Touch("Capture2147483647.png");
@@ -206,8 +214,8 @@ TEST_F(SnapshotCommand, ARemovedFolderIsAnErrorNamingTheFile) {
     fs::remove_all(folder);
     ui::null::Click(form.Button3);
     ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
-    const std::wstring expected = L"Impossible de créer le fichier \"" + (folder / "Capture1.png").wstring() + L"\". ";
-    EXPECT_EQ(ui::null::TheScript().errorBoxes[0].substr(0, expected.size()), expected);
+    EXPECT_EQ(ui::null::TheScript().errorBoxes[0],
+              L"Impossible de créer le fichier \"" + (folder / "Capture1.png").wstring() + L"\". " + SystemReason(ENOENT) + L".");
     EXPECT_EQ(state.CaptureCount, 1);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
     fs::create_directories(folder);
@@ -219,8 +227,8 @@ TEST_F(SnapshotCommand, AFullDiskIsAnErrorAndLeavesNothing) {
     ui::null::TheScript().writesFail = true;
     ui::null::Click(form.Button3);
     ASSERT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
-    const std::wstring expected = L"Impossible d\u2019écrire le fichier \"" + (folder / "Capture1.png").wstring() + L"\". ";
-    EXPECT_EQ(ui::null::TheScript().errorBoxes[0].substr(0, expected.size()), expected);
+    EXPECT_EQ(ui::null::TheScript().errorBoxes[0],
+              L"Impossible d\u2019écrire le fichier \"" + (folder / "Capture1.png").wstring() + L"\". " + SystemReason(ENOSPC) + L".");
     EXPECT_TRUE(Names().empty());
     ui::null::TheScript().writesFail = false;
     ui::null::Click(form.Button3);
