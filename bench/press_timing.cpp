@@ -9,10 +9,10 @@
 #include "snapshot/capture_naming.h"
 #include "snapshot/png_writer.h"
 #include "snapshot_parts.h"
+#include "staged_write.h"
 #include "statistics.h"
 #include "ui/background_jobs.h"
 #include "ui/bitmap.h"
-#include "ui/files.h"
 
 namespace bench {
 
@@ -20,31 +20,18 @@ namespace {
 
 constexpr int Burst = 10;
 
-class StagedFileSink : public png::ByteSink {
-public:
-    explicit StagedFileSink(ui::StagedFile& file) : file_(file) {}
-    void Write(const std::uint8_t* data, std::size_t size) override { file_.Write(data, size); }
-
-private:
-    ui::StagedFile& file_;
-};
-
 // Button3Click as it was when it wrote the file itself: the next free number, the
 // screen copy into a fresh bitmap, the PNG streamed into a staged file, flushed and
 // renamed.
-void SnapshotInsideThePress(TForm1& form, int width, int height) {
+void SnapshotInsideThePress(TForm1& form, int width, int height, const std::filesystem::path& folder) {
     CaptureState& Capture = form.Capture;
     Capture.CaptureCount = NextFreeCaptureNumber(Capture.CaptureFolder, std::int64_t{Capture.CaptureCount} + 1);
     ui::TBitmap bitmap;
     bitmap.SetWidth(width);
     bitmap.SetHeight(height);
     CopyScreen(bitmap);
-    const std::wstring path = ui::PathCombine(Capture.CaptureFolder, CaptureFileName(Capture.CaptureCount));
-    ui::StagedFile file(Capture.CaptureFolder, path);
-    StagedFileSink sink(file);
     std::vector<png::PaletteEntry> palette;
-    png::WritePng(PngImageOf(bitmap.Bits(), palette), sink);
-    file.Publish(path);
+    WriteStagedPng(PngImageOf(bitmap.Bits(), palette), folder, Flush::Yes);
 }
 
 }  // namespace
@@ -72,11 +59,11 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
              ui::FinishBackgroundJobs();
          },
          tidy},
-        {[&form, width, height] {
+        {[&form, width, height, folder] {
              form.Capture.CaptureCount = 0;
-             SnapshotInsideThePress(form, width, height);
+             SnapshotInsideThePress(form, width, height, folder);
          },
-         tidy},
+         [folder] { RemoveStagedPng(folder); }},
         {[&form] {
              form.Capture.CaptureCount = 0;
              for (int i = 0; i < Burst; ++i) form.Button3Click(form.Button3);

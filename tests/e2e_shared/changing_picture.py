@@ -8,39 +8,11 @@ import os
 import threading
 import time
 
+import xlib
 from picture import bgrx
 
-ZPIXMAP = 2
 STEP = 17  # odd: a byte's difference from the first picture gives the picture's number
 INVERSE_STEP = pow(STEP, -1, 256)
-
-
-def _xlib():
-    x = ctypes.CDLL("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XDefaultScreen.argtypes = [ctypes.c_void_p]
-    x.XRootWindow.restype = ctypes.c_ulong
-    x.XRootWindow.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XDefaultVisual.restype = ctypes.c_void_p
-    x.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCreateImage.restype = ctypes.c_void_p
-    x.XCreateImage.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_int,
-                               ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
-    x.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCreatePixmap.restype = ctypes.c_ulong
-    x.XCreatePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
-    x.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x.XCopyArea.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
-                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
-    x.XCreateGC.restype = ctypes.c_void_p
-    x.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
-    x.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    x.XPutImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int,
-                            ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return x
 
 
 class ChangingPicture:
@@ -54,7 +26,7 @@ class ChangingPicture:
                                  for y in range(self.height)])
         self.shown = []  # (put on the screen from, to) of each picture, by number
         self._stop = threading.Event()
-        self._x = _xlib()
+        self._x = xlib.load()
         self._dpy = self._x.XOpenDisplay(display.encode())
         if not self._dpy:
             raise RuntimeError(f"cannot open display {display}")
@@ -67,7 +39,7 @@ class ChangingPicture:
                                              self._x.XDefaultDepth(self._dpy, screen))
         self._gc = self._x.XCreateGC(self._dpy, self._root, 0, None)
         self._pixels = ctypes.create_string_buffer(len(self._first_bgrx))
-        self._image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, ZPIXMAP, 0,
+        self._image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
                                            ctypes.addressof(self._pixels), self.width, self.height, 32, 0)
         self._thread = threading.Thread(target=self._run, daemon=True)
 
