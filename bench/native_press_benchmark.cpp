@@ -42,11 +42,12 @@ int main(int argc, char** argv) {
                 zone.c_str(), bench::Describe(shown).c_str(), folder.c_str(), std::thread::hardware_concurrency());
     bench::Stability stability;
     for (int pass = 1; pass <= schedule->passes; ++pass) {
+        bench::ProcessCpu cpu;
         const std::vector<bench::Samples> samples = bench::Interleave(
-            bench::PressContenders(form, static_cast<int>(size.width), static_cast<int>(size.height), folder),
+            bench::PressContenders(form, static_cast<int>(size.width), static_cast<int>(size.height), folder, cpu),
             schedule->plan);
         std::printf("\nPass %d of %d: the five in turn\n", pass, schedule->passes);
-        bench::PrintPressPass(samples, zone, stability);
+        bench::PrintPressPass(samples, cpu, zone, stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");

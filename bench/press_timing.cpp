@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "capture_files.h"
+#include "clocks.h"
 #include "snapshot/bitmap_image.h"
 #include "snapshot/capture_naming.h"
 #include "snapshot/png_writer.h"
@@ -34,9 +35,19 @@ void SnapshotInsideThePress(TForm1& form, int width, int height, const std::file
     WriteStagedPng(PngImageOf(bitmap.Bits(), palette), folder, Flush::Yes);
 }
 
+// `run`, with the processor time of every thread of the process added to `cpuMs`.
+std::function<void()> CountingProcessCpu(std::function<void()> run, std::vector<double>& cpuMs) {
+    return [run = std::move(run), &cpuMs] {
+        const double before = ProcessCpuMs();
+        run();
+        cpuMs.push_back(ProcessCpuMs() - before);
+    };
+}
+
 }  // namespace
 
-std::vector<Contender> PressContenders(TForm1& form, int width, int height, const std::filesystem::path& folder) {
+std::vector<Contender> PressContenders(TForm1& form, int width, int height, const std::filesystem::path& folder,
+                                       ProcessCpu& cpu) {
     const auto press = [&form] {
         form.Capture.CaptureCount = 0;
         form.Button3Click(form.Button3);
@@ -59,16 +70,20 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
              ui::FinishBackgroundJobs();
          },
          tidy},
-        {[&form, width, height, folder] {
-             form.Capture.CaptureCount = 0;
-             SnapshotInsideThePress(form, width, height, folder);
-         },
+        {CountingProcessCpu(
+             [&form, width, height, folder] {
+                 form.Capture.CaptureCount = 0;
+                 SnapshotInsideThePress(form, width, height, folder);
+             },
+             cpu.insideMs),
          [folder] { RemoveStagedPng(folder); }},
-        {[&form] {
-             form.Capture.CaptureCount = 0;
-             for (int i = 0; i < Burst; ++i) form.Button3Click(form.Button3);
-             ui::FinishBackgroundJobs();
-         },
+        {CountingProcessCpu(
+             [&form] {
+                 form.Capture.CaptureCount = 0;
+                 for (int i = 0; i < Burst; ++i) form.Button3Click(form.Button3);
+                 ui::FinishBackgroundJobs();
+             },
+             cpu.burstMs),
          [tidy, copy] {
              tidy();
              // The display server lets go of the burst's bitmaps meanwhile, which
@@ -78,7 +93,8 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
     };
 }
 
-void PrintPressPass(const std::vector<Samples>& samples, const std::string& zone, Stability& stability) {
+void PrintPressPass(const std::vector<Samples>& samples, const ProcessCpu& cpu, const std::string& zone,
+                    Stability& stability) {
     const auto wall = [&](PressPart part) -> const std::vector<double>& { return samples[part].wallMs; };
     std::vector<double> tenInside;
     for (double ms : wall(InsidePress)) tenInside.push_back(Burst * ms);
@@ -98,6 +114,15 @@ void PrintPressPass(const std::vector<Samples>& samples, const std::string& zone
     ratio("answering window / screen copy (<= 1.2)", wall(PressToAnswer), wall(CopyAlone));
     ratio("complete file / inside the press (<= 1.03)", wall(PressToFile), wall(InsidePress));
     ratio("burst of 10 / 10 x inside (<= 0.6)", wall(BurstOfTen), tenInside);
+    // Whether a burst had the cores it could use: on a machine busy with other work,
+    // the process gets its share of the processor however many threads it runs.
+    const std::vector<double> burstCpu = TimedRounds(cpu.burstMs), insideCpu = TimedRounds(cpu.insideMs);
+    std::vector<double> tenInsideCpu;
+    for (double ms : insideCpu) tenInsideCpu.push_back(Burst * ms);
+    std::printf("    %-44s %s\n", "burst: processor time of all threads / wall",
+                SpreadText(Summarize(Ratios(burstCpu, wall(BurstOfTen))), 2).c_str());
+    std::printf("    %-44s %s\n", "burst: processor time / 10 x inside's",
+                SpreadText(Summarize(Ratios(burstCpu, tenInsideCpu)), 3).c_str());
 }
 
 }  // namespace bench

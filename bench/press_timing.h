@@ -19,10 +19,18 @@ namespace bench {
 // The contenders in the order of their samples.
 enum PressPart { CopyAlone, PressToAnswer, PressToFile, InsidePress, BurstOfTen, PressPartCount };
 
+// The processor time of the whole process (every thread) in each round of the burst
+// and of the snapshot inside the press, warm-up rounds first.
+struct ProcessCpu {
+    std::vector<double> burstMs, insideMs;
+};
+
 // `form` must already be set to take the zone of `width` x `height` at the screen's
 // top left into `folder`, with the sound off.
-std::vector<Contender> PressContenders(TForm1& form, int width, int height, const std::filesystem::path& folder);
+std::vector<Contender> PressContenders(TForm1& form, int width, int height, const std::filesystem::path& folder,
+                                       ProcessCpu& cpu);
 
-void PrintPressPass(const std::vector<Samples>& samples, const std::string& zone, Stability& stability);
+void PrintPressPass(const std::vector<Samples>& samples, const ProcessCpu& cpu, const std::string& zone,
+                    Stability& stability);
 
 }  // namespace bench

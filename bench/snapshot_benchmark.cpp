@@ -161,10 +161,11 @@ int Presses(TForm1& form, int width, int height, bench::Content content, bench::
     std::printf("%s picture on the screen\n", zone.c_str());
     bench::Stability stability;
     for (int pass = 1; pass <= schedule.passes; ++pass) {
+        bench::ProcessCpu cpu;
         const std::vector<bench::Samples> samples =
-            bench::Interleave(bench::PressContenders(form, width, height, folder), schedule.plan);
+            bench::Interleave(bench::PressContenders(form, width, height, folder, cpu), schedule.plan);
         std::printf("\nPass %d of %d: the five in turn\n", pass, schedule.passes);
-        bench::PrintPressPass(samples, zone, stability);
+        bench::PrintPressPass(samples, cpu, zone, stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");
