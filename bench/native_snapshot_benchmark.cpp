@@ -150,7 +150,7 @@ int OnlySnapshots(const fs::path& folder, bench::ScreenContent content, int coun
     bench::SetUpSnapshots(form, folder, size.width, size.height);
     for (int i = 0; i < count; ++i) {
         form.Button3Click(form.Button3);
-        ui::FinishBackgroundJobs();
+        ui::WaitForBackgroundJobs();
         bench::RemoveCaptures(folder);
     }
     return 0;

@@ -53,7 +53,7 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
         form.Button3Click(form.Button3);
     };
     const auto tidy = [folder] {
-        ui::FinishBackgroundJobs();
+        ui::WaitForBackgroundJobs();
         RemoveCaptures(folder);
     };
     const auto copy = [width, height] {
@@ -67,7 +67,7 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
         {press, tidy},
         {[press] {
              press();
-             ui::FinishBackgroundJobs();
+             ui::WaitForBackgroundJobs();
          },
          tidy},
         {CountingProcessCpu(
@@ -81,7 +81,7 @@ std::vector<Contender> PressContenders(TForm1& form, int width, int height, cons
              [&form] {
                  form.Capture.CaptureCount = 0;
                  for (int i = 0; i < Burst; ++i) form.Button3Click(form.Button3);
-                 ui::FinishBackgroundJobs();
+                 ui::WaitForBackgroundJobs();
              },
              cpu.burstMs),
          [tidy, copy] {

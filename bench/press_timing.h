@@ -3,7 +3,8 @@
 // background, timed against the screen copy alone and against the snapshot written
 // whole inside the press, as the program took it before (the same steps on the same
 // pixels, on this thread): when the window answers again, when one press's file is
-// complete, and when the last file of a burst of ten presses is. Portable: the
+// complete, and when the last file of a burst of ten presses is. The worker threads
+// stay from round to round, as they do in the program after its first snapshot. Portable: the
 // native and the Windows benchmarks show their content and call it.
 
 #include <filesystem>

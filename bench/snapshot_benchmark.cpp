@@ -76,7 +76,7 @@ void PrintPeakMemory(TForm1& form, int width, int height) {
     for (int i = 0; i < 2; ++i) {
         form.Capture.CaptureCount = 0;
         form.Button3Click(form.Button3);
-        ui::FinishBackgroundJobs();
+        ui::WaitForBackgroundJobs();
         bench::RemoveCaptures(form.Capture.CaptureFolder);
     }
     const PROCESS_MEMORY_COUNTERS_EX peak = Memory();
@@ -181,11 +181,11 @@ int Leaks(TForm1& form, int count) {
     bench::RemoveCaptures(CaptureFolder);
     CaptureCount = 0;
     form.Button3Click(form.Button3);  // first use: lazily loaded code and caches
-    ui::FinishBackgroundJobs();
+    ui::WaitForBackgroundJobs();
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const SIZE_T memoryBefore = Memory().PagefileUsage;
     for (int i = 0; i < count; ++i) form.Button3Click(form.Button3);
-    ui::FinishBackgroundJobs();
+    ui::WaitForBackgroundJobs();
     const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const SIZE_T memoryAfter = Memory().PagefileUsage;
     bench::RemoveCaptures(CaptureFolder);

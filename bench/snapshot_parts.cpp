@@ -50,7 +50,7 @@ std::vector<Contender> SnapshotParts::Contenders(DurabilityRounds& rounds) {
         {[this] {
              form_.Capture.CaptureCount = 0;
              form_.Button3Click(form_.Button3);
-             ui::FinishBackgroundJobs();  // the file is written in the background
+             ui::WaitForBackgroundJobs();  // the file is written in the background
          },
          [this] { RemoveCaptures(folder_); }},
         {[this] { CopyScreen(); }},

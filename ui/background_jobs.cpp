@@ -1,5 +1,5 @@
-// Background jobs: a few worker threads, started on demand and ended once every job
-// has reported; jobs finished in the order they were started; the main thread woken
+// Background jobs: a few worker threads, started on demand and ended with the
+// application; jobs finished in the order they were started; the main thread woken
 // through the message loop to let go of inputs and to take the reports.
 #include "ui/background_jobs.h"
 
@@ -64,7 +64,7 @@ public:
         if (!ModalLoopRunning()) DeliverReports();
     }
 
-    void FinishAll() {
+    void WaitAll() {
         for (;;) {
             ReleaseInputs();
             DeliverReports();
@@ -72,6 +72,10 @@ public:
             if (unreported_ == 0) break;
             mainThreadNeeded_.wait(lock, [this] { return !toRelease_.empty() || !toReport_.empty(); });
         }
+    }
+
+    void FinishAll() {
+        WaitAll();
         StopThreads();
     }
 
@@ -210,6 +214,10 @@ Workers& TheWorkers() {
 
 void StartBackgroundJob(std::unique_ptr<BackgroundJob> job, std::uint64_t inputBytes) {
     TheWorkers().Start(std::move(job), inputBytes);
+}
+
+void WaitForBackgroundJobs() noexcept {
+    Guarded([] { TheWorkers().WaitAll(); });
 }
 
 void FinishBackgroundJobs() noexcept {

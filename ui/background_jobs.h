@@ -41,8 +41,10 @@ constexpr std::uint64_t BackgroundInputCap = std::uint64_t{384} << 20;
 void StartBackgroundJob(std::unique_ptr<BackgroundJob> job, std::uint64_t inputBytes);
 
 // From the main thread: waits until every job started has reported, showing their
-// errors as it goes; the worker threads end. The application calls it before its
-// windows go.
+// errors as it goes.
+void WaitForBackgroundJobs() noexcept;
+// The same, then the worker threads end. The application calls it before its windows
+// go.
 void FinishBackgroundJobs() noexcept;
 
 }  // namespace ui
