@@ -34,6 +34,7 @@
 #include "snapshot_setup.h"
 #include "statistics.h"
 #include "ui/application.h"
+#include "ui/background_jobs.h"
 #include "ui/bitmap.h"
 
 namespace {
@@ -151,6 +152,7 @@ int OnlySnapshots(const fs::path& folder, bench::ScreenContent content, int coun
     bench::SetUpSnapshots(form, folder, size.width, size.height);
     for (int i = 0; i < count; ++i) {
         form.Button3Click(form.Button3);
+        ui::WaitForBackgroundJobs();
         bench::RemoveCaptures(folder);
     }
     return 0;

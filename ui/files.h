@@ -49,6 +49,8 @@ public:
 
     // Writes everything or throws.
     void Write(const std::uint8_t* data, std::size_t size);
+    // Puts what was written on the disk and closes the file, or throws; once is enough.
+    void Complete();
     // Completes the file and gives it `path`, never replacing a file already there,
     // then puts that name on the disk too: returns false, keeping the temporary file,
     // when `path` is taken.

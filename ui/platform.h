@@ -38,6 +38,10 @@ std::wstring ApplicationTitle();
 // Dispatches events until QuitMessageLoop is called.
 void RunMessageLoop();
 void QuitMessageLoop();
+// From any thread: has the main thread run `action` once from its message loop (the
+// outer one or a nested one), after the events already waiting. Actions run in the
+// order they were posted.
+void PostToMessageLoop(std::function<void()> action);
 
 // ---- Windows -----------------------------------------------------------------------
 

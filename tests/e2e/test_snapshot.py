@@ -53,6 +53,12 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
         browser.go_to(*Path(path).relative_to(self.c_drive).parts)
         browser.ok()
 
+    def open_folder_chooser(self):
+        self.browser = FolderBrowser.open(self.desktop, self.current_main())
+
+    def cancel_folder_chooser(self):
+        self.browser.cancel()
+
     def select_zone(self, left, top, right, bottom):
         self.open_overlay()
         self.drag((left, top), (right, bottom))

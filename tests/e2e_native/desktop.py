@@ -672,6 +672,14 @@ class DesktopTestCase(unittest.TestCase):
     def overlay_is_up(self):
         return bool(self.desktop.overlay())
 
+    def open_folder_chooser(self):
+        self.desktop.press_button("Choisir le dossier")
+        self.desktop.wait_window(CHOOSER_TITLE)
+
+    def cancel_folder_chooser(self):
+        self.desktop.keys("Escape")
+        self.desktop.wait_gone(CHOOSER_TITLE)
+
     def drag(self, start, end, button=1):
         drag(self.desktop, start, end, button)
 

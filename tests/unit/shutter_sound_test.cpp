@@ -166,6 +166,7 @@ TEST_F(SoundWithSnapshot, PlaysAfterTheNumberIsTakenAndBeforeItIsShown) {
     std::vector<std::pair<std::int32_t, std::wstring>> seen;
     ui::null::TheScript().onSound = [&] { seen.emplace_back(form.Capture.CaptureCount, form.Label5.Caption()); };
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     ASSERT_EQ(seen.size(), 2u);  // stop, then play
     EXPECT_EQ(seen[1], (std::pair<std::int32_t, std::wstring>{1, L"Cliché n°"}));
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
@@ -175,6 +176,7 @@ TEST_F(SoundWithSnapshot, PlaysAfterTheNumberIsTakenAndBeforeItIsShown) {
 TEST_F(SoundWithSnapshot, UntickedMeansNoSoundAndNoFile) {
     form.CheckBox1.SetChecked(false);
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().sounds.empty());
     EXPECT_EQ(Files(), std::vector<std::string>{"captures"});
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture1.png"));
@@ -183,9 +185,11 @@ TEST_F(SoundWithSnapshot, UntickedMeansNoSoundAndNoFile) {
 TEST_F(SoundWithSnapshot, ASoundThatCannotBePreparedCostsNoSnapshot) {
     ui::null::TheScript().temporaryFolder = temp / "missing";
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     ui::null::TheScript().temporaryFolder = temp;
     ui::null::TheScript().onSound = [] { throw std::bad_alloc(); };
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture1.png"));
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture2.png"));
