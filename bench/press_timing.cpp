@@ -32,7 +32,7 @@ void SnapshotInsideThePress(TForm1& form, int width, int height, const std::file
     bitmap.SetHeight(height);
     CopyScreen(bitmap);
     std::vector<png::PaletteEntry> palette;
-    WriteStagedPng(PngImageOf(bitmap.Bits(), palette), folder, Flush::Yes);
+    WriteStagedPng(PngImageOf(bitmap.Bits(), palette), folder, Flush::FileAndName);
 }
 
 // `run`, with the processor time of every thread of the process added to `cpuMs`.
