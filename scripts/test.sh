@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh native windows tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure --no-tests=error --timeout 1500 "$@"
+# The end-to-end suites mostly wait for the program and their servers: three at a time
+# keep two cores busy. The Windows ones take turns in their one Wine prefix.
+ctest --test-dir build --output-on-failure --no-tests=error --timeout 1500 --parallel 3 "$@"

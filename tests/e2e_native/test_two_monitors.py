@@ -4,9 +4,9 @@ comes up on the monitor of the main window, the zone is labelled in the root win
 pixels, and the snapshot holds that monitor's pixels, wherever the monitor lies."""
 import unittest
 
-import xorg_dummy
 from desktop import Desktop, DesktopTestCase, dimmed, needs_root
 from scenarios import TwoMonitorScenarios, Waiting, edges
+from xorg_dummy import LAYOUTS
 
 
 @needs_root("Xorg with the dummy driver")
@@ -61,7 +61,7 @@ class ZoneBetweenMonitors(Waiting, unittest.TestCase):
     ZONE = (100, 900, 300, 1000)
 
     def test_snapshot_is_refused_with_a_message_and_writes_nothing(self):
-        d = self.desktop = Desktop(monitors=xorg_dummy.LAYOUTS["right"])
+        d = self.desktop = Desktop(monitors=LAYOUTS["right"])
         self.addCleanup(d.close)
         d.start()
         folder = d.choose_new_folder()
