@@ -60,8 +60,10 @@ void WriteSnapshot(CaptureState& State, const std::function<void()>& numberChang
     Bitmap.SetWidth(static_cast<std::int32_t>(W));
     Bitmap.SetHeight(static_cast<std::int32_t>(H));
     {
-        const auto ScreenDC = ui::GetDC();
-        if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), *ScreenDC, CaptureRect.Left,
+        // Without the zone's own screen (no zone command set it), the whole screen.
+        std::unique_ptr<ui::ScreenDC> WholeScreen;
+        const ui::ScreenDC& ScreenDC = State.CaptureScreen ? *State.CaptureScreen : *(WholeScreen = ui::GetDC());
+        if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), ScreenDC, CaptureRect.Left,
                         CaptureRect.Top, ui::RasterOp::SrcCopy)) {
             // A black or partial picture would pass for a snapshot: nothing is written.
             const std::wstring reason = ui::LastSystemErrorText();

@@ -106,8 +106,12 @@ unsigned ScreenBitsPerPixel();
 // ScreenBitsPerPixel said), rows padded to 32 bits; null when there is no room for them.
 Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel);
 BitmapBits BitmapMemoryBits(BitmapMemory& memory);
-// Null when the system gives no access to the screen.
-Owned<ScreenSource> OpenScreen();
+// The screen that shows `shown` (the zone's overlay), read in the coordinates that
+// FormClientScreenRect gives that window; with no window, the whole screen. Where a
+// desktop has no screen in common to its monitors (Wayland), it is the window's
+// monitor, and it stays open, and capturing, while it is held. Null when the system
+// gives no access to it, ScreenCopyErrorText then saying why.
+Owned<ScreenSource> OpenScreen(const Window* shown);
 // Copies `size` pixels from `from` on the screen to `to` in the bitmap (both inside);
 // false when the system could not copy them all.
 bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from);

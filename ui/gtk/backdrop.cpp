@@ -19,7 +19,7 @@ cairo_format_t CairoFormatOf(const BitmapBits& bits) {
 
 SurfaceRef ScreenCopyOf(const TRect& area) {
     const auto width = static_cast<std::int32_t>(area.Width()), height = static_cast<std::int32_t>(area.Height());
-    const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen();
+    const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen(nullptr);
     const platform::Owned<platform::BitmapMemory> memory =
         width > 0 && height > 0 ? platform::AllocateBitmapMemory(width, height, platform::ScreenBitsPerPixel())
                                 : nullptr;

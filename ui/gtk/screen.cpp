@@ -166,7 +166,7 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-Owned<ScreenSource> OpenScreen() {
+Owned<ScreenSource> OpenScreen(const Window*) {
     Display* display = gtk::XDisplayOrNull();
     if (!display) {
         lastCopyError = L"Le programme n\u2019est relié à aucun serveur X";

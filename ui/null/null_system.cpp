@@ -62,7 +62,7 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-Owned<ScreenSource> OpenScreen() { return Owned<ScreenSource>(new ScreenSource); }
+Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
 
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     if (null::TheScript().screenCopyFails) return false;
