@@ -1,5 +1,5 @@
-// The application on GTK: the connection to the X server, the program's name and
-// the message loop.
+// The application on GTK: the connection to the X server or the Wayland compositor,
+// the program's name and the message loop.
 #include <glib.h>
 
 #include <cstdlib>
@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "ui/exception.h"
+#include "ui/gtk/backends.h"
 #include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/monitor_capture.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {
@@ -33,18 +35,21 @@ std::wstring ExecutablePath() {
 }  // namespace
 
 void StartApplication() {
-    // Through X, the screen of native Wayland windows reads as black: a snapshot would
-    // look taken and hold nothing.
-    if (IsWaylandSession())
-        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Ouvrez une session X11 "
-                        L"(par exemple \u00AB GNOME sur Xorg \u00BB) pour prendre des clichés");
     const std::string name = Utf8FromWide(FileNameWithoutExtension(PosixPathRules, ExecutablePath()));
     g_set_prgname(name.c_str());
-    gdk_set_allowed_backends("x11");
+    gdk_set_allowed_backends(gtk::DisplayBackends());
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         throw Exception(L"Impossible de se connecter à l\u2019écran X11 \u00AB " +
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
+    }
+    if (gtk::OnWayland()) {
+        gtk::ChooseWaylandCapture();
+    } else if (IsWaylandSession()) {
+        // Through X, the screen of native Wayland windows reads as black: a snapshot
+        // would look taken and hold nothing.
+        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Ouvrez une session X11 "
+                        L"(par exemple \u00AB GNOME sur Xorg \u00BB) pour prendre des clichés");
     }
     g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
     gtk_window_set_default_icon_name(name.c_str());
@@ -53,6 +58,7 @@ void StartApplication() {
 void StopApplication() noexcept {
     gtk::CloseSound();
     gtk::ReleaseSpareBitmap();
+    gtk::ForgetWaylandCapture();
     quitRequested = false;
 }
 

@@ -25,6 +25,10 @@ struct Window {
     // the window opened, in device pixels; the window paints it below the form.
     gtk::SurfaceRef backdrop;
     int buttonsDown = 0;  // mouse buttons held on the form, which has the pointer grabbed meanwhile
+    // On Wayland, the monitor the window was made on, whose pixels are its device
+    // pixels, and their number per logical pixel; none and 0 on X11.
+    gtk::ObjectRef<GdkMonitor> monitor;
+    double monitorScale = 0;
 };
 
 struct ControlWindow {
