@@ -150,7 +150,15 @@ std::wstring MakeTemporaryFile();
 
 // Holds `keys` for the program while any program has the focus, reporting each press
 // (not its repeats) through input::ShortcutPressed; null when another program holds them.
+// Where the system lets no program hold keys (Wayland), the shortcut is pressed by
+// another start of the program instead (PressRunningShortcut), which the user binds to
+// keys of their choice; null when a program started before receives those.
 Owned<Shortcut> RegisterShortcut(Window& window, const ShortcutKeys& keys, GlobalShortcut& shortcut);
+// Whether the system lets a program hold keys whatever program has the focus.
+bool SystemHoldsShortcutKeys();
+// Presses the shortcut of the program running already in this session, for another
+// start of the program; the reason, in French, when it could not.
+std::optional<std::wstring> PressRunningShortcut();
 
 // ---- Sound, resources, timers ------------------------------------------------------
 

@@ -9,6 +9,8 @@ the other suites run it, reaches the compositor's socket by its path. Input goes
 through a virtual pointer (tests/probe/wayland_pointer.c) and wtype; the screen is read
 through the compositor's capture (tests/probe/wayland_screen.c); windows' places come
 from sway's IPC, controls' from AT-SPI. Everything started is stopped by process id."""
+import atexit
+import itertools
 import json
 import os
 import shutil
@@ -22,9 +24,9 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e_shared"))
-sys.path.insert(0, str(HERE.parent / "e2e_native"))
 
 import picture  # noqa: E402
+from posix_driver import PosixPaths  # noqa: E402
 from servers import read_line  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
@@ -35,6 +37,9 @@ SCREEN = Path(os.environ["ORBALISE_WAYLAND_SCREEN"])
 SWAY_UID = int(os.environ.get("ORBALISE_SWAY_UID", "64023"))
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
+
+
+_PICTURES = {}  # (output index, width, height) -> its picture's file, and the folder
 
 
 def output_picture_pixel(index):
@@ -75,18 +80,27 @@ class SwayDesktop:
         self.processes.append(process)
         return process
 
-    def _write_picture(self, index, output):
-        pixel = output_picture_pixel(index)
-        path = self.scratch / f"picture-{index}.ppm"
-        with open(path, "wb") as out:
-            out.write(f"P6\n{output.width} {output.height}\n255\n".encode())
-            for y in range(output.height):
-                out.write(bytes(c for x in range(output.width) for c in pixel(x, y)))
-        png = path.with_suffix(".png")
-        subprocess.run(["convert", str(path), str(png)], check=True, timeout=120)
-        path.unlink()
-        png.chmod(0o644)
-        return png
+    def _picture_file(self, index, output):
+        """The PNG file of output `index`'s picture at its size, made once per run of
+        the suite: each costs seconds of Python."""
+        key = (index, output.width, output.height)
+        if key not in _PICTURES:
+            if not _PICTURES:
+                _PICTURES["folder"] = Path(tempfile.mkdtemp(prefix="orbalise-wayland-pictures-"))
+                _PICTURES["folder"].chmod(0o755)  # sway's user reads them
+                atexit.register(shutil.rmtree, _PICTURES["folder"], True)
+            pixel = output_picture_pixel(index)
+            ppm = _PICTURES["folder"] / "picture.ppm"
+            with open(ppm, "wb") as out:
+                out.write(f"P6\n{output.width} {output.height}\n255\n".encode())
+                for y in range(output.height):
+                    out.write(bytes(c for x in range(output.width) for c in pixel(x, y)))
+            png = _PICTURES["folder"] / "picture-{}-{}x{}.png".format(*key)
+            subprocess.run(["convert", str(ppm), str(png)], check=True, timeout=120)
+            ppm.unlink()
+            png.chmod(0o644)
+            _PICTURES[key] = png
+        return _PICTURES[key]
 
     def _start_sway(self):
         self.sway_runtime = self.scratch / "sway-runtime"
@@ -95,7 +109,7 @@ class SwayDesktop:
         lines = ["xwayland disable", "focus_follows_mouse no", "default_border none", "default_floating_border none"]
         left = 0
         for index, output in enumerate(self.outputs):
-            picture_file = self._write_picture(index, output)
+            picture_file = self._picture_file(index, output)
             lines.append(f"output HEADLESS-{index + 1} resolution {output.width}x{output.height} position {left} 0 "
                          f"scale {output.scale} bg {picture_file} center")
             left += output.logical[0]
@@ -148,16 +162,19 @@ class SwayDesktop:
         return env
 
     def launch(self, *args, **extra_env):
-        """Starts the program; its output goes to a log that program_output() reads."""
+        """Starts the program with those arguments; its output goes to a log that
+        output_of(process) reads."""
         home = self.scratch / "home"
         self.temporary = self.scratch / "tmp"
         for folder in (home, self.temporary):
             folder.mkdir(exist_ok=True)
-        self.log = open(self.scratch / f"orbalise-{len(self.processes)}.log", "wb")
+        log_path = self.scratch / f"orbalise-{len(self.processes)}.log"
         env = self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
                             XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"),
                             XDG_STATE_HOME=str(home / ".local/state"), **extra_env)
-        process = self._spawn([str(PROGRAM), *args], env, stdout=self.log, stderr=subprocess.STDOUT)
+        with open(log_path, "wb") as log:
+            process = self._spawn([str(PROGRAM), *args], env, stdout=log, stderr=subprocess.STDOUT)
+        process.log_path = log_path
         if not args:
             self.program = process
         return process
@@ -167,9 +184,9 @@ class SwayDesktop:
         self.launch(**extra_env)
         return self.wait_window("Orbalise")
 
-    def program_output(self, process=None):
-        self.log.flush()
-        return Path(self.log.name).read_text(errors="replace")
+    @staticmethod
+    def output_of(process):
+        return process.log_path.read_text(errors="replace")
 
     def close(self):
         for process in reversed(self.processes):
@@ -180,9 +197,8 @@ class SwayDesktop:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(timeout=10)
-        for log in ("log", "sway_log"):
-            if getattr(self, log, None):
-                getattr(self, log).close()
+        if getattr(self, "sway_log", None):
+            self.sway_log.close()
         self._stop_bus_services()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
@@ -222,7 +238,7 @@ class SwayDesktop:
         found = []
 
         def walk(node):
-            if (node.get("app_id") == PROGRAM.name and node.get("name") == title and node.get("visible")
+            if (node.get("app_id") == PROGRAM.name and title in (None, node.get("name")) and node.get("visible")
                     and (node.get("focused") or not focused)):
                 rect, inner = node["rect"], node["window_rect"]
                 found.append((rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"]))
@@ -294,7 +310,7 @@ class SwayDesktop:
         raise AssertionError("atspi_tree.py failed: " + out.stderr.decode(errors="replace"))
 
 
-class SwayTestCase(unittest.TestCase):
+class SwayTestCase(PosixPaths, unittest.TestCase):
     """Gives each test a fresh sway desktop with the program running on it, and the
     program driver of the shared scenarios (e2e_shared/scenarios.py), in the pixels of
     the output the main window is on."""
@@ -342,7 +358,8 @@ class SwayTestCase(unittest.TestCase):
         index = next(i for i, n in enumerate(tree) if n["role"] == node["role"] and n["name"] == node["name"]
                      and n["extents"] == node["extents"])
         top = next(n for n in reversed(tree[:index + 1]) if n["depth"] == 1)
-        title = top["name"] or "Orbalise"
+        # A box is named after its kind ("Error"), not its title.
+        title = None if top["role"] == "alert" else top["name"] or "Orbalise"
 
         def window():
             found = self.desktop.windows(title)
@@ -351,16 +368,6 @@ class SwayTestCase(unittest.TestCase):
         return x - (top["extents"][2] - width) // 2, y - (top["extents"][3] - height) // 2
 
     # --- the driver of the shared scenarios ------------------------------------------
-
-    SOUND_COPY = r"tmp[0-9A-Za-z]{6}\.wav"
-
-    def new_folder(self, name):
-        folder = self.desktop.scratch / name
-        folder.mkdir()
-        return folder
-
-    def shown_path(self, path):
-        return str(path)
 
     def choose_folder(self, path):
         """Picks `path` in GTK's chooser as a person would: typing it."""
@@ -409,14 +416,14 @@ class SwayTestCase(unittest.TestCase):
 
     def message_boxes(self):
         """(title, text) of each message box up: an alert of the program's, whose
-        title sway has."""
+        title GTK draws inside it on Wayland, above the text."""
         tree = self.desktop.accessible_tree()
         boxes = []
         for i, node in enumerate(tree):
             if node["role"] == "alert":
-                inside = [n for n in tree[i + 1:] if n["depth"] > node["depth"]]
-                text = next((n["name"] for n in inside if n["role"] == "label" and n["name"]), "")
-                boxes.append((node["name"], text))
+                inside = itertools.takewhile(lambda n: n["depth"] > node["depth"], tree[i + 1:])
+                labels = [n["name"] for n in inside if n["role"] == "label" and n["name"]]
+                boxes.append((labels[0], labels[1]) if len(labels) > 1 else ("", "".join(labels)))
         return boxes
 
     def dismiss_box(self, starting):

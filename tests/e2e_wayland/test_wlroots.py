@@ -11,6 +11,11 @@ from picture import decode_png, first_difference  # noqa: E402
 from sway import Output, SwayTestCase  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
+REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
+NOT_RUNNING = "Aucun Orbalise n\u2019est lancé dans cette session"
+COMMAND_HINT = ("Raccourci : associez la commande \u00AB orbalise --snapshot \u00BB à des touches dans la "
+                "configuration du bureau")
+
 
 class Snapshots:
 
@@ -48,6 +53,35 @@ class ExactPixels(Snapshots):
 
 class ScaleOne(ExactPixels, SwayTestCase):
     outputs = (Output(1280, 1024, 1),)
+
+    def snapshot_command(self):
+        """`orbalise --snapshot`, as a key bound in the compositor runs it: its exit
+        status and what it said."""
+        command = self.desktop.launch("--snapshot")
+        status = command.wait(timeout=30)
+        return status, self.desktop.output_of(command)
+
+    def test_the_snapshot_command_presses_the_running_programs_shortcut(self):
+        button = self.accessible("push button", "Prendre un cliché")
+        self.assertEqual(button["description"], COMMAND_HINT)
+        # Refused like the button while no zone is set, in the running program.
+        self.assertEqual(self.snapshot_command()[0], 0)
+        self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))
+        folder = self.new_folder("commande")
+        self.choose_folder(folder)
+        self.select_zone(40, 50, 240, 150)
+        for number in (1, 2):
+            self.assertEqual(self.snapshot_command()[0], 0)
+            self.assert_zone_snapshot(self.wait_file(folder / f"Capture{number}.png"), (40, 50, 240, 150))
+            self.wait_label("Cliché n°", f"Cliché n°{number}")
+        # With no program running, the command says so, in a box and on its error
+        # stream, and fails.
+        self.desktop.program.terminate()
+        self.desktop.program.wait(timeout=10)
+        command = self.desktop.launch("--snapshot")
+        self.assertEqual(self.dismiss_box(NOT_RUNNING)[0], "Orbalise")
+        self.assertNotEqual(command.wait(timeout=30), 0)
+        self.assertIn(NOT_RUNNING, self.desktop.output_of(command))
 
 
 class ScaleTwo(ExactPixels, SwayTestCase):

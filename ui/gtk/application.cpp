@@ -34,8 +34,18 @@ std::wstring ExecutablePath() {
 
 }  // namespace
 
+}  // namespace ui::platform
+
+namespace ui::gtk {
+
+std::string ProgramName() { return Utf8FromWide(FileNameWithoutExtension(PosixPathRules, platform::ExecutablePath())); }
+
+}  // namespace ui::gtk
+
+namespace ui::platform {
+
 void StartApplication() {
-    const std::string name = Utf8FromWide(FileNameWithoutExtension(PosixPathRules, ExecutablePath()));
+    const std::string name = gtk::ProgramName();
     g_set_prgname(name.c_str());
     gdk_set_allowed_backends(gtk::DisplayBackends());
     if (!gtk_init_check(nullptr, nullptr)) {

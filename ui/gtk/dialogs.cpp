@@ -40,6 +40,8 @@ void ShowMessageBox(Window* mainWindow, const std::wstring& text, const std::wst
 void ShowFatalMessage(const std::wstring& text, const std::wstring& title) noexcept {
     try {
         std::cerr << Utf8FromWide(title) << " : " << Utf8FromWide(text) << std::endl;
+        // Also for a start that only asked the running program for a snapshot.
+        if (!g_get_prgname()) g_set_prgname(gtk::ProgramName().c_str());
         gdk_set_allowed_backends(gtk::DisplayBackends());
         if (gtk_init_check(nullptr, nullptr)) RunMessageDialog(nullptr, text, title, MessageKind::Error);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <string>
 
 #include "ui/gtk/object_ref.h"
 #include "ui/platform.h"
@@ -70,6 +71,9 @@ int ScreenDpi();
 // A copy of `area` of the screen (device pixels) as cairo draws it; null where it
 // cannot be read or has no format of cairo's.
 SurfaceRef ScreenCopyOf(const TRect& area);
+
+// The executable's name, which desktops know the program by.
+std::string ProgramName();
 
 // The window of ours that has the focus, else `fallback`'s.
 GtkWindow* ActiveWindowOr(const platform::Window* fallback);

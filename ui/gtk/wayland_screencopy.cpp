@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "ui/gtk/pixel_rows.h"
+#include "ui/frame_pixels.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 namespace ui::gtk::wayland {

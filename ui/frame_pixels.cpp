@@ -1,8 +1,8 @@
-#include "ui/gtk/pixel_rows.h"
+#include "ui/frame_pixels.h"
 
 #include <cstring>
 
-namespace ui::gtk {
+namespace ui {
 
 void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to, std::size_t toStride) {
     const auto width = static_cast<std::size_t>(area.Width());
@@ -23,4 +23,4 @@ void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to
     }
 }
 
-}  // namespace ui::gtk
+}  // namespace ui
