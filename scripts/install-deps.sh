@@ -17,7 +17,7 @@ packages=(
   pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux
-  libwayland-dev wayland-protocols sway swaybg wtype
+  libwayland-dev wayland-protocols sway swaybg wtype mutter
   "$@"
 )
 

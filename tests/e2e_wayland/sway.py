@@ -48,6 +48,26 @@ def output_picture_pixel(index):
     return lambda x, y: picture.picture_pixel(x + 3000 * index, y + 2000 * index)
 
 
+def stop_bus_services(bus_address, ours):
+    """Stops the services that a D-Bus of ours started (the accessibility bus and its
+    registry), which left its process tree: found by the bus's address in their
+    environment."""
+    needle = f"DBUS_SESSION_BUS_ADDRESS={bus_address}".encode()
+    pids = {p.pid for p in ours}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in pids:
+            continue
+        try:
+            environ = Path(f"/proc/{entry}/environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if needle in environ:
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
 class Output:
     def __init__(self, width, height, scale=1):
         self.width, self.height, self.scale = width, height, scale  # width × height pixels
@@ -199,28 +219,9 @@ class SwayDesktop:
                 process.wait(timeout=10)
         if getattr(self, "sway_log", None):
             self.sway_log.close()
-        self._stop_bus_services()
+        if hasattr(self, "bus_address"):
+            stop_bus_services(self.bus_address, self.processes)
         shutil.rmtree(self.scratch, ignore_errors=True)
-
-    def _stop_bus_services(self):
-        """The accessibility bus and registry that our D-Bus started, which left its
-        process tree: found by the bus address in their environment."""
-        if not hasattr(self, "bus_address"):
-            return
-        needle = f"DBUS_SESSION_BUS_ADDRESS={self.bus_address}".encode()
-        ours = {p.pid for p in self.processes}
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) in ours:
-                continue
-            try:
-                environ = Path(f"/proc/{entry}/environ").read_bytes().split(b"\0")
-            except OSError:
-                continue
-            if needle in environ:
-                try:
-                    os.kill(int(entry), signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
 
     # --- the compositor --------------------------------------------------------------
 
