@@ -13,6 +13,7 @@ packages=(
   g++-multilib libgtest-dev:i386 libpng-dev:i386 zlib1g-dev:i386 qemu-user-static
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
+  libxrandr2 libxrandr2:i386  # Wine reads the X server's monitors through RandR (only recommended)
   xvfb xdotool libx11-6 imagemagick
   pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr

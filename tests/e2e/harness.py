@@ -1,9 +1,15 @@
 """A private desktop for driving the real Orbalise.exe under Wine as a person would.
 
-Each Desktop starts its own Xvfb (on a display Xvfb picks itself) and uses the Wine
-prefix that the run prepared once (make_prefix.py); everything it starts it stops
-again, by process id. Window state is read with winprobe.exe, a small Win32 program
-run in the same prefix; input goes through XTest (xdotool)."""
+Each Desktop starts its own X server (Xvfb, or Xorg with the dummy driver where a test
+needs several monitors, on a display the server picks itself) and uses the Wine prefix
+that the run prepared once (make_prefix.py); everything it starts it stops again, by
+process id. Window state is read with winprobe.exe, a small Win32 program run in the
+same prefix; input goes through XTest (xdotool).
+
+winprobe reports Windows coordinates, in which the primary monitor's top left corner
+is 0,0; xdotool takes the X root window's, which has no negative coordinates. On one
+monitor the two agree; on several, a Windows point is the root point less the primary
+monitor's place on the root window (`origin`)."""
 import json
 import os
 import shutil
@@ -15,6 +21,7 @@ from pathlib import Path
 
 import shared_path  # noqa: F401
 import wine
+import xorg_dummy
 from servers import start_xvfb
 from waiting import wait_for
 
@@ -23,18 +30,31 @@ WIDTH, HEIGHT = 1280, 1024
 
 
 class Desktop:
-    """An Xvfb display with Wine's prefix ready; start() runs Orbalise.exe on it."""
+    """An X display with Wine's prefix ready; start() runs Orbalise.exe on it. The
+    display has one monitor of WIDTH × HEIGHT (Xvfb), or the `monitors`
+    [(left, top, width, height)] on the root window, the primary one first (Xorg, as
+    root)."""
 
-    def __init__(self, dpi=96):
+    def __init__(self, dpi=96, monitors=None):
         self.flavour = wine.flavour()
         self.prefix = wine.prefix_dir(BUILD, self.flavour)
         self.exe = BUILD / self.flavour.build_dir / "Orbalise.exe"
         self.probe_exe = BUILD / self.flavour.build_dir / "winprobe.exe"
         self.processes = []
         self.program = None
-        self.xvfb, number = start_xvfb(f"{WIDTH}x{HEIGHT}x24", ["-dpi", str(dpi), "-nolisten", "tcp", "-noreset"])
-        self.display = ":" + number
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-e2e-"))
+        self.origin = monitors[0][:2] if monitors else (0, 0)
+        self.size = xorg_dummy.root_size(monitors) if monitors else (WIDTH, HEIGHT)
+        try:
+            if monitors:
+                self.server, number = xorg_dummy.start(str(self.scratch), monitors)
+            else:
+                self.server, number = start_xvfb(f"{WIDTH}x{HEIGHT}x24",
+                                                 ["-dpi", str(dpi), "-nolisten", "tcp", "-noreset"])
+        except BaseException:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+            raise
+        self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display, **wine.environment(self.prefix, self.flavour))
         try:
             wine.set_dpi(self.env, self.flavour, dpi)
@@ -68,8 +88,8 @@ class Desktop:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 os.killpg(process.pid, signal.SIGKILL)
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=10)
+        self.server.terminate()
+        self.server.wait(timeout=10)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     # --- reading state ---------------------------------------------------------------
@@ -120,9 +140,13 @@ class Desktop:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"])
 
+    def root_point(self, x, y):
+        """Where a point in Windows coordinates is on the X root window."""
+        return x + self.origin[0], y + self.origin[1]
+
     def move_to(self, x, y):
-        """Moves the pointer there; a move to where it already is would make xdotool
-        wait for motion in vain."""
+        """Moves the pointer to that root point; a move to where it already is would
+        make xdotool wait for motion in vain."""
         if self.pointer() != (x, y):
             self.xdotool("mousemove", "--sync", x, y)
 
@@ -132,7 +156,25 @@ class Desktop:
 
     def click(self, control):
         left, top, right, bottom = control["rect"]
-        self.click_at((left + right) // 2, (top + bottom) // 2)
+        self.click_at(*self.root_point((left + right) // 2, (top + bottom) // 2))
+
+    def move_by_title_bar(self, window, by):
+        """Drags the window's title bar, which Wine draws itself where no window manager
+        runs, by (dx, dy) with the mouse, as a person moves a window; returns the window
+        as it is then."""
+        left, top, right, _ = window["rect"]
+        grip = self.root_point((left + right) // 2, (top + window["client"][1]) // 2)
+        self.move_to(*grip)
+        self.xdotool("mousedown", 1)
+        self.xdotool("mousemove", "--sync", grip[0] + 40, grip[1] + 40)
+        self.xdotool("mousemove", "--sync", grip[0] + by[0], grip[1] + by[1])
+        self.xdotool("mouseup", 1)
+        moved = [left + by[0], top + by[1]]
+
+        def at_its_new_place():
+            return next((w for w in self.windows() if w["hwnd"] == window["hwnd"] and w["rect"][:2] == moved), None)
+
+        return wait_for(at_its_new_place, 10, 0.2, "the window to move")
 
     def keys(self, *names):
         self.xdotool("key", "--delay", "60", *names)

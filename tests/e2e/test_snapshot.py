@@ -13,7 +13,7 @@ import shared_path  # noqa: F401  (before the shared modules)
 import root_picture
 import wine
 from folder_browser import FolderBrowser
-from harness import DesktopTestCase, HEIGHT, WIDTH, wait_for
+from harness import BUILD, DesktopTestCase, HEIGHT, WIDTH, wait_for
 from picture import picture
 from scenarios import REFUSAL, FileSystemScenarios, SnapshotScenarios, Waiting
 from test_zone_selection import ZoneSelection
@@ -27,7 +27,11 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def setUp(self):
         super().setUp()
         root_picture.paint_root(self.desktop.display, picture(WIDTH, HEIGHT))
-        self.c_drive = wine.c_drive(self.desktop.prefix)
+        self.make_captures_folder()
+
+    def make_captures_folder(self):
+        """A folder on drive C: for the test's folders, removed after the test."""
+        self.c_drive = wine.c_drive(wine.prefix_dir(BUILD, wine.flavour()))
         self.captures = self.c_drive / "orbalise-e2e"
         self.captures.mkdir(exist_ok=True)
         self.addCleanup(shutil.rmtree, self.captures, True)

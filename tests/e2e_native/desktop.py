@@ -118,14 +118,9 @@ class Desktop:
             self.program_display = "127.0.0.1:" + number
 
     def _start_xorg(self, monitors):
-        read_end, write_end = os.pipe()
-        try:
-            self._spawn(xorg_dummy.command(str(self.scratch), monitors, write_end), pass_fds=(write_end,),
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            self.display = ":" + read_line(read_end, 30, "Xorg")
-        finally:
-            os.close(read_end)
+        xorg, number = xorg_dummy.start(str(self.scratch), monitors)
+        self.processes.append(xorg)
+        self.display = ":" + number
 
     def _start_window_manager(self):
         """Openbox, ready once it owns the selection that says a window manager runs."""
@@ -343,15 +338,29 @@ class Desktop:
 
     def toolkit_monitors(self):
         """The monitors as GTK sees them on this display: [(left, top, width, height)],
-        read by a small GTK client of Python's, the primary one first."""
-        script = ("import json, gi; gi.require_version('Gdk', '3.0'); from gi.repository import Gdk\n"
-                  "d = Gdk.Display.get_default()\n"
-                  "ms = [d.get_monitor(i) for i in range(d.get_n_monitors())]\n"
-                  "ms.sort(key=lambda m: not m.is_primary())\n"
-                  "print(json.dumps([(g.x, g.y, g.width, g.height) for g in (m.get_geometry() for m in ms)]))")
-        out = subprocess.run(["/usr/bin/python3", "-c", script], env=self.base_env(NO_AT_BRIDGE="1"),
+        the primary one first."""
+        return [tuple(m) for m in self._ask_gdk(
+            "ms = [d.get_monitor(i) for i in range(d.get_n_monitors())]\n"
+            "ms.sort(key=lambda m: not m.is_primary())\n"
+            "print(json.dumps([(g.x, g.y, g.width, g.height) for g in (m.get_geometry() for m in ms)]))")]
+
+    def toolkit_monitor_of(self, window):
+        """The monitor that GTK says holds that window (most of it), as (left, top,
+        width, height)."""
+        return tuple(self._ask_gdk(
+            f"w = GdkX11.X11Window.foreign_new_for_display(d, {int(window)})\n"
+            "g = d.get_monitor_at_window(w).get_geometry()\n"
+            "print(json.dumps((g.x, g.y, g.width, g.height)))"))
+
+    def _ask_gdk(self, script):
+        """What a small GTK client of Python's, connected to this display as `d`, prints
+        as JSON."""
+        prelude = ("import json, gi; gi.require_version('Gdk', '3.0'); gi.require_version('GdkX11', '3.0')\n"
+                   "from gi.repository import Gdk, GdkX11\n"
+                   "d = Gdk.Display.get_default()\n")
+        out = subprocess.run(["/usr/bin/python3", "-c", prelude + script], env=self.base_env(NO_AT_BRIDGE="1"),
                              capture_output=True, text=True, timeout=60, check=True)
-        return [tuple(m) for m in json.loads(out.stdout)]
+        return json.loads(out.stdout)
 
     # --- preparing the screen ----------------------------------------------------------
 

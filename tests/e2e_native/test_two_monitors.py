@@ -1,82 +1,53 @@
-"""Two monitors, on Xorg's dummy driver with Openbox as the window manager: the overlay
+"""Two monitors, on Xorg's dummy driver with Openbox as the window manager, in every
+layout that the Windows program is tested in too (e2e_shared/scenarios.py): the overlay
 comes up on the monitor of the main window, the zone is labelled in the root window's
 pixels, and the snapshot holds that monitor's pixels, wherever the monitor lies."""
 import unittest
 
-from desktop import Desktop, dimmed, needs_root, picture_pixel, wait_for
-from mouse import drag
-from scenarios import Waiting
-import xorg_dummy
-
-
-# Where the second monitor (1024 × 768) lies beside the primary one (1280 × 1024), on
-# which of the two the main window is when the zone is chosen, and a drag on that
-# monitor that runs past its edge onto the other one; the zone ends at the edge.
-CASES = [
-    # The second monitor's origin is (1280, 0); the window is dragged there.
-    ("right", "second", (1580, 200), (1100, 900), (1280, 200, 1580, 768)),
-    # The second monitor takes (0, 0) and the primary one moves down to (0, 768); the
-    # window stays on the primary one, where the program centres it.
-    ("above", "primary", (300, 1000), (100, 500), (100, 768, 300, 1000)),
-    # The second monitor takes (0, 0) and the primary one moves right to (1024, 0);
-    # the window is dragged onto the second.
-    ("left", "second", (700, 300), (1200, 100), (700, 100, 1024, 300)),
-]
+from desktop import Desktop, DesktopTestCase, dimmed, needs_root
+from scenarios import TwoMonitorScenarios, edges
 
 
 @needs_root("Xorg with the dummy driver")
-class TwoMonitors(Waiting, unittest.TestCase):
-    def test_overlay_zone_and_snapshot_on_the_monitor_of_the_main_window(self):
-        for side, window_on, start, end, zone in CASES:
-            with self.subTest(second_monitor=side, window_on=window_on):
-                self.desktop = Desktop(monitors=xorg_dummy.layout(side), window_manager=True)
-                try:
-                    self.check_case(side, window_on, start, end, zone)
-                finally:
-                    self.desktop.close()
+class TwoMonitors(TwoMonitorScenarios, DesktopTestCase):
+    def setUp(self):
+        pass  # each layout starts its own desktop
 
-    def check_case(self, side, window_on, start, end, zone):
-        d = self.desktop
-        primary, second = xorg_dummy.layout(side)
-        monitor = primary if window_on == "primary" else second
-        mx, my, mw, mh = monitor
-        # What the toolkit sees: both monitors where the configuration puts them.
-        self.assertEqual(d.toolkit_monitors(), [primary, second])
+    def start_desktop(self, monitors):
+        self.desktop = Desktop(monitors=monitors, window_manager=True)
+        self.main_window = self.desktop.start()
 
-        main = d.start()
-        x, y, width, height = d.geometry(main)
-        # Centred on the primary monitor (under the window manager's title bar).
-        px, py, pw, ph = primary
-        self.assertLessEqual(abs(x + width // 2 - (px + pw // 2)), 2)
-        self.assertLessEqual(abs(y + height // 2 - (py + ph // 2)), 30)
-        folder = d.scratch / "Clichés"
-        folder.mkdir()
-        d.choose_folder(folder)
-        d.wait_label(f"Dossier : {folder}")
-        if window_on == "second":
-            # Into the monitor's bottom right corner, away from the zone.
-            d.move_by_title_bar(main, (mx + mw - width - 20, my + mh - height - 20))
-        d.paint_root_picture()
+    def program_origin(self, monitors):
+        return 0, 0  # GTK's coordinates are the root window's
 
-        d.press_button("Sélectionner la zone")
-        overlay = d.wait_overlay()
-        self.assertEqual(overlay["extents"], list(monitor))
-        windows = [w for w in d.program_windows() if w != main]
-        self.assertEqual([d.geometry(w) for w in windows], [monitor])  # as the X server has it
-        # Without a compositing manager the overlay shows the program's copy of that
-        # monitor, dimmed: the picture of the monitor's own pixels.
-        wait_for(lambda: all(abs(a - b) <= 1 for row_y, row in enumerate(d.screen_pixels(mx, my, 40, 30))
-                             for row_x, pixel in enumerate(row)
-                             for a, b in zip(pixel, dimmed(picture_pixel(mx + row_x, my + row_y)))),
-                 what="the monitor's picture dimmed under the overlay")
-        drag(d, start, end)
-        d.wait_overlay_gone()
-        left, top, right, bottom = zone
-        d.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+    def program_monitors(self):
+        return [edges(m) for m in self.desktop.toolkit_monitors()]
 
-        d.press_button("Prendre un cliché")
-        self.assert_snapshot(folder / "Capture1.png", zone)
-        d.wait_label("Cliché n°1")
+    def main_window_area(self):
+        return edges(self.desktop.geometry(self.main_window))
+
+    def main_window_monitor(self):
+        return edges(self.desktop.toolkit_monitor_of(self.main_window))
+
+    def move_main_window(self, by):
+        x, y, _, _ = self.desktop.geometry(self.main_window)
+        self.desktop.move_by_title_bar(self.main_window, (x + by[0], y + by[1]))
+
+    def paint_picture(self):
+        self.desktop.paint_root_picture()
+
+    def overlay_rect(self):
+        """As the X server has it, and as the accessibility tree says."""
+        windows = [w for w in self.desktop.program_windows() if w != self.main_window]
+        self.assertEqual(len(windows), 1, "one overlay")
+        place = self.desktop.geometry(windows[0])
+        self.assertEqual(tuple(self.desktop.wait_overlay()["extents"]), place)
+        return edges(place)
+
+    def shown_under_overlay(self, rgb):
+        # Without a compositing manager the overlay shows the program's copy of the
+        # monitor, dimmed.
+        return dimmed(rgb)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,21 @@ def picture_pixel(x, y):
 
 @functools.lru_cache(maxsize=4)
 def picture(width, height):
-    """The picture as rows of RGB bytes, one row per screen line."""
-    return tuple(bytes(c for x in range(width) for c in picture_pixel(x, y)) for y in range(height))
+    """The picture as rows of RGB bytes, one row per screen line: picture_pixel's
+    colours, made a row at a time (the red and green of a row are those of the first
+    row, shifted)."""
+    xs = range(width)
+    shifted = [bytes((i + k) & 255 for i in range(256)) for k in range(256)]
+    red, green = bytes((x * 7) & 255 for x in xs), bytes((x >> 2) & 255 for x in xs)
+    hashed = [x * 73856093 for x in xs]
+    rows = []
+    for y in range(height):
+        row = bytearray(width * 3)
+        row[0::3] = red.translate(shifted[(y * 3) & 255])
+        row[1::3] = green.translate(shifted[(y * 5) & 255])
+        row[2::3] = bytes([((x ^ y) * 3 + ((h ^ y * 19349663) >> 9)) & 255 for x, h in zip(xs, hashed)])
+        rows.append(bytes(row))
+    return tuple(rows)
 
 
 def bgrx(rows):
@@ -29,6 +42,22 @@ def bgrx(rows):
         pixels[out + 1:out + width * 4:4] = row[1::3]
         pixels[out:out + width * 4:4] = row[2::3]
     return bytes(pixels)
+
+
+def crop(rows, zone):
+    """The RGB bytes inside zone (left, top, right, bottom) of rows of RGB bytes."""
+    left, top, right, bottom = zone
+    return b"".join(row[left * 3:right * 3] for row in rows[top:bottom])
+
+
+def screen_rows(display, width, height):
+    """The X root window's pixels (width × height) as rows of RGB bytes, read by
+    ImageMagick."""
+    rgb = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=60).stdout
+    if len(rgb) != width * height * 3:
+        raise AssertionError(f"the screen of {display} is not {width} × {height}")
+    return [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
 
 
 def zone_rgb(zone):

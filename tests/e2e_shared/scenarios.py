@@ -27,13 +27,30 @@ The driver is the test case itself; it provides:
     another_program_has_the_focus() -> bool
     box_in_front() -> bool          a box of the program's is above the other program
 
-and setUp() has put the known picture (picture.py) on the whole screen."""
+and setUp() has put the known picture (picture.py) on the whole screen.
+
+The scenarios on two monitors start a desktop for each layout instead, and their driver
+provides besides (rectangles as (left, top, right, bottom)):
+
+    start_desktop(monitors)         self.desktop: an X server with those monitors (a
+                                    layout of xorg_dummy.LAYOUTS), the program started
+    program_origin(monitors)        the root window's point that is 0,0 for the program
+    program_monitors()              the monitors as the program's system reports them,
+                                    the primary one first, in the program's coordinates
+    main_window_area()              the main window on the root window
+    main_window_monitor()           the monitor that the system says holds it, in the
+                                    program's coordinates
+    move_main_window(by)            drags it by its title bar by (dx, dy) root pixels
+    paint_picture()                 the known picture on the whole root window
+    overlay_rect()                  the overlay's place, in the program's coordinates
+    shown_under_overlay(rgb)        what a pixel of the picture looks like under it"""
 import os
 import re
 import subprocess
 import time
 
-from picture import decode_png, first_difference, zone_rgb
+import xorg_dummy
+from picture import crop, decode_png, first_difference, picture, screen_rows, zone_rgb
 from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
@@ -43,6 +60,17 @@ NO_ZONE = "Zone : (0,0)-(0,0)"
 def overlaps(a, b):
     """Whether two rectangles (left, top, right, bottom) share a pixel."""
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def edges(monitor):
+    """(left, top, width, height) as (left, top, right, bottom)."""
+    left, top, width, height = monitor
+    return left, top, left + width, top + height
+
+
+def inside(a, b):
+    """Whether rectangle a (left, top, right, bottom) lies within b."""
+    return b[0] <= a[0] and b[1] <= a[1] and a[2] <= b[2] and a[3] <= b[3]
 
 
 class Waiting:
@@ -342,3 +370,102 @@ class ShortcutScenarios(Waiting):
         self.keys(self.SHORTCUT)
         self.wait_for(lambda: [text for _, text in self.message_boxes()] == [REFUSAL], 20, 0.2, "the refusal")
         self.wait_for(self.box_in_front, 20, 0.2, "the refusal in front")
+
+
+def edge_drag(monitor, other):
+    """A drag that starts on `monitor` (left, top, width, height) 200 pixels from the edge
+    it shares with `other` and ends 100 pixels past that edge, on `other`; returns the
+    start, the end and the zone that the drag makes once its end is stopped at the
+    edge, in root pixels."""
+    side_by_side = other[0] >= monitor[0] + monitor[2] or other[0] + other[2] <= monitor[0]
+    across, along = (0, 1) if side_by_side else (1, 0)
+    step = 1 if other[across] > monitor[across] else -1
+    edge = monitor[across] + (monitor[across + 2] if step > 0 else 0)
+    start, end = [0, 0], [0, 0]
+    start[across], end[across] = edge - 200 * step, edge + 100 * step
+    start[along] = monitor[along] + 100
+    end[along] = max(other[along], start[along]) + 150
+    stopped = list(end)
+    stopped[across] = edge
+    zone = (min(start[0], stopped[0]), min(start[1], stopped[1]), max(start[0], stopped[0]),
+            max(start[1], stopped[1]))
+    return tuple(start), tuple(end), zone
+
+
+class TwoMonitorScenarios(Waiting):
+    """Two monitors in each layout of xorg_dummy.LAYOUTS, the main window on either
+    one: the program sees the layout, the overlay covers exactly the main window's
+    monitor, a drag past its edge stops there, the label gives the zone in the
+    program's coordinates (negative left of and above the primary monitor where the
+    system has them so) and the snapshot holds the screen's pixels there. Needs root."""
+
+    def test_overlay_zone_and_snapshot_on_the_monitor_of_the_main_window(self):
+        for index, (name, monitors) in enumerate(xorg_dummy.LAYOUTS.items(), 1):
+            with self.subTest(layout=name):
+                self.desktop = None
+                try:
+                    self.start_desktop(monitors)
+                    self.check_layout(monitors, self.new_folder(f"{index} Clichés"))
+                finally:
+                    if self.desktop:
+                        self.desktop.close()
+
+    def check_layout(self, monitors, folder):
+        ox, oy = self.program_origin(monitors)
+
+        def in_program(rect):
+            return rect[0] - ox, rect[1] - oy, rect[2] - ox, rect[3] - oy
+
+        # First, that the program's system has the layout this case names.
+        self.assertEqual(self.program_monitors(), [in_program(edges(m)) for m in monitors])
+        self.choose_folder(folder)
+        self.paint_picture()
+        primary, second = monitors
+        for number, (monitor, other) in enumerate([(primary, second), (second, primary)], 1):
+            with self.subTest(window_on="primary" if monitor is primary else "second"):
+                window = self.main_window_area()
+                if monitor is primary:
+                    # Where the program puts it: centred on the primary monitor (a window
+                    # manager's title bar may push it down a little).
+                    left, top, right, bottom = edges(monitor)
+                    self.assertLessEqual(abs((window[0] + window[2]) / 2 - (left + right) / 2), 2, window)
+                    self.assertLessEqual(abs((window[1] + window[3]) / 2 - (top + bottom) / 2), 30, window)
+                else:
+                    # Into the monitor's bottom right corner, away from the zone.
+                    self.move_main_window((monitor[0] + monitor[2] - 20 - window[2],
+                                           monitor[1] + monitor[3] - 20 - window[3]))
+                    window = self.main_window_area()
+                self.assertTrue(inside(window, edges(monitor)), window)
+                self.assertEqual(self.main_window_monitor(), in_program(edges(monitor)))
+                start, end, zone = edge_drag(monitor, other)
+                self.assertFalse(overlaps(zone, window), "the zone would hold the main window")
+
+                self.open_overlay()
+                self.assertEqual(self.overlay_rect(), in_program(edges(monitor)))
+                self.assert_overlay_covers(monitor, other, xorg_dummy.root_size(monitors))
+                self.drag(start, end)
+                self.wait_for(lambda: not self.overlay_is_up(), 20, 0.1, "the overlay to close")
+                self.wait_label("Zone : ", "Zone : ({},{})-({},{})".format(*in_program(zone)))
+                self.snapshot()
+                self.assert_snapshot(folder / f"Capture{number}.png", zone)
+                self.wait_label("Cliché n°", f"Cliché n°{number}")
+
+    def assert_overlay_covers(self, monitor, other, size):
+        """On the screen, the overlay over `monitor` up to its corners, and `other` as
+        the picture has it, every pixel."""
+        left, top, right, bottom = edges(monitor)
+        corners = [(x, y, x + 8, y + 8) for x in (left, right - 8) for y in (top, bottom - 8)]
+        painted = picture(*size)
+
+        def corners_covered():
+            rows = screen_rows(self.desktop.display, *size)
+            for corner in corners:
+                under = crop(painted, corner)
+                expected = [c for i in range(0, len(under), 3) for c in self.shown_under_overlay(under[i:i + 3])]
+                if any(abs(a - b) > 1 for a, b in zip(crop(rows, corner), expected)):
+                    return None
+            return rows
+
+        rows = self.wait_for(corners_covered, 20, 0.2, "the overlay over the monitor's corners")
+        if crop(rows, edges(other)) != crop(painted, edges(other)):
+            self.fail("the other monitor does not show the picture: the overlay or a window is on it")

@@ -1,5 +1,5 @@
 """Starting the private servers of the end-to-end tests, which say on a pipe when they
-are ready: the line they write there, and Xvfb on a display that it picks itself."""
+are ready: the line they write there, and X servers on a display they pick themselves."""
 import os
 import select
 import subprocess
@@ -19,24 +19,28 @@ def read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def start_xvfb(screen, options=(), timeout=15):
-    """Starts Xvfb with one screen (WIDTHxHEIGHTxDEPTH) on a display of its choosing
-    (-displayfd); returns the process and the display's number. An Xvfb that does not
-    say which display it took in time is stopped again, so that no failed start leaves
-    a server behind."""
+def start_server(argv_for, what, timeout):
+    """Starts an X server that says on a pipe which display it took (-displayfd);
+    argv_for(fd) is its command line with the pipe's end. Returns the process and the
+    display's number. A server that does not say in time is stopped again, so that no
+    failed start leaves a server behind."""
     read_end, write_end = os.pipe()
     try:
         try:
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, *options],
-                                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, start_new_session=True)
+            server = subprocess.Popen(argv_for(write_end), pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         finally:
             os.close(write_end)
         try:
-            return xvfb, read_line(read_end, timeout, "Xvfb")
+            return server, read_line(read_end, timeout, what)
         except BaseException:
-            xvfb.kill()
-            xvfb.wait(timeout=10)
+            server.kill()
+            server.wait(timeout=10)
             raise
     finally:
         os.close(read_end)
+
+
+def start_xvfb(screen, options=(), timeout=15):
+    """Starts Xvfb with one screen (WIDTHxHEIGHTxDEPTH) on a display of its choosing."""
+    return start_server(lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", screen, *options], "Xvfb", timeout)

@@ -2,7 +2,10 @@
 // windows through the Win32 API and writes it as JSON to a file (not to standard
 // output, which Wine's helper processes keep open).
 //
-//   winprobe OUT windows            every visible top-level window with its children
+//   winprobe OUT windows            every visible top-level window with its children,
+//                                   and the monitor that holds it (MonitorFromWindow)
+//   winprobe OUT monitors           the monitors in EnumDisplayMonitors' order:
+//                                   {"rect":[left,top,right,bottom],"primary":…}
 //   winprobe OUT treeselection HWND the text of the selected item of a tree view
 //   winprobe OUT textmatch HWND FACE HEIGHT
 //                                   compares a static control on screen with its text
@@ -46,6 +49,13 @@ std::string Json(const std::wstring& text) {
 std::string Json(const RECT& r) {
     return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + "]";
+}
+
+MONITORINFO MonitorInfo(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return info;
 }
 
 std::string Handle(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
@@ -123,8 +133,9 @@ std::string TopLevel(HWND window) {
     DWORD flags = 0;
     COLORREF key = 0;
     const bool layered = GetLayeredWindowAttributes(window, &key, &alpha, &flags);
+    const RECT monitor = MonitorInfo(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)).rcMonitor;
     std::string out = "{" + Common(window) + ",\"pid\":" + std::to_string(pid) + ",\"client\":" + Json(client) +
-                      ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) +
+                      ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + ",\"monitor\":" + Json(monitor) +
                       ",\"foreground\":" + (GetForegroundWindow() == window ? "true" : "false") +
                       ",\"alpha\":" + (layered && (flags & LWA_ALPHA) ? std::to_string(alpha) : "null") +
                       ",\"tab_order\":" + TabOrder(window) + ",\"children\":[";
@@ -139,6 +150,23 @@ std::string Windows() {
     EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&windows));
     std::string out = "[";
     for (size_t i = 0; i < windows.size(); ++i) out += (i ? "," : "") + TopLevel(windows[i]);
+    return out + "]";
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM param) {
+    reinterpret_cast<std::vector<HMONITOR>*>(param)->push_back(monitor);
+    return TRUE;
+}
+
+std::string Monitors() {
+    std::vector<HMONITOR> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    std::string out = "[";
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const MONITORINFO info = MonitorInfo(monitors[i]);
+        out += std::string(i ? "," : "") + "{\"rect\":" + Json(info.rcMonitor) +
+               ",\"primary\":" + (info.dwFlags & MONITORINFOF_PRIMARY ? "true" : "false") + "}";
+    }
     return out + "]";
 }
 
@@ -226,6 +254,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argv[2];
     if (command == L"windows")
         json = Windows();
+    else if (command == L"monitors")
+        json = Monitors();
     else if (command == L"treeselection" && argc > 3)
         json = TreeSelection(HandleArg(argv[3]));
     else if (command == L"textmatch" && argc > 5)

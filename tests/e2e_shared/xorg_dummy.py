@@ -1,38 +1,41 @@
-"""An X server with several monitors, as a desktop with two screens has them.
+"""An X server with several monitors, as a desktop with two screens has them, and the
+monitor layouts that both end-to-end suites test.
 
-GTK 3 builds its list of monitors from RandR outputs only: Xvfb (even with Xinerama),
-Xephyr and Xvnc give it a single monitor. Xorg's dummy video driver has sixteen RandR
-outputs, DUMMY0 to DUMMY15, each of which the configuration places with
-Option "Position". X11 has no negative coordinates: a monitor left of or above the
-primary one sits at 0 and moves the primary one instead.
+GTK 3 builds its list of monitors from RandR outputs only, and Wine its Windows
+monitors: Xvfb (even with Xinerama), Xephyr and Xvnc give them a single monitor.
+Xorg's dummy video driver has sixteen RandR outputs, DUMMY0 to DUMMY15, each of which
+the configuration places with Option "Position". X11 has no negative coordinates: a
+monitor left of or above the primary one sits at 0 and moves the primary one instead
+(where Windows, and Wine after it, keeps the primary one at 0,0).
 
 As root, Xorg takes a virtual terminal; it runs here in a private mount namespace where
 /dev/tty0 is /dev/null, so that it finds none and touches no console."""
 import os
 
+from servers import start_server
+
 XORG = "/usr/lib/xorg/Xorg"
 
+# Two monitors each, [(left, top, width, height)] in the root window's pixels, the
+# primary one (DUMMY0) first, by where the second one lies.
+LAYOUTS = {
+    "right": [(0, 0, 1280, 1024), (1280, 0, 1024, 768)],
+    "above": [(0, 768, 1280, 1024), (0, 0, 1024, 768)],
+    "left": [(1024, 0, 1280, 1024), (0, 0, 1024, 768)],
+    # Larger than the primary one, and reaching above and below it on its left: left
+    # of and above the primary one's corner at once.
+    "larger, left and above": [(1600, 200, 1024, 768), (0, 0, 1600, 1200)],
+}
 
-def layout(second_side, primary=(1280, 1024), second=(1024, 768)):
-    """Two monitors, the primary one (DUMMY0) and another on `second_side` of it, as
-    [(left, top, width, height)], the primary one first."""
-    pw, ph = primary
-    sw, sh = second
-    if second_side == "right":
-        return [(0, 0, pw, ph), (pw, 0, sw, sh)]
-    if second_side == "left":
-        return [(sw, 0, pw, ph), (0, 0, sw, sh)]
-    if second_side == "above":
-        return [(0, sh, pw, ph), (0, 0, sw, sh)]
-    if second_side == "below":
-        return [(0, 0, pw, ph), (0, ph, sw, sh)]
-    raise ValueError(second_side)
+
+def root_size(monitors):
+    """The root window's width and height: what holds every monitor."""
+    return max(left + w for left, _, w, _ in monitors), max(top + h for _, top, _, h in monitors)
 
 
 def config(monitors, depth=24):
     """xorg.conf for the dummy driver with one output per monitor."""
-    width = max(left + w for left, _, w, _ in monitors)
-    height = max(top + h for _, top, _, h in monitors)
+    width, height = root_size(monitors)
     lines = ['Section "ServerFlags"',
              '  Option "AutoAddDevices" "false"',  # no input devices: XTest's are enough
              '  Option "AutoEnableDevices" "false"',
@@ -90,3 +93,9 @@ def command(workdir, monitors, displayfd):
             XORG, "-displayfd", str(displayfd), "-config", conf, "-configdir", empty,
             "-logfile", os.path.join(workdir, "Xorg.log"), "-noreset", "-nolisten", "tcp", "-novtswitch",
             "-sharevts"]
+
+
+def start(workdir, monitors, timeout=30):
+    """Starts Xorg with those monitors on a display of its choosing; returns the process
+    and the display's number."""
+    return start_server(lambda fd: command(workdir, monitors, fd), "Xorg", timeout)
