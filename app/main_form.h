@@ -22,7 +22,8 @@ public:
 
     // Chooses the folder snapshots are written into.
     void Button1Click(ui::Control& Sender);
-    // Copies the zone from the screen into the file numbered CaptureCount.
+    // Copies the zone from the screen for the file numbered CaptureCount, which is
+    // written in the background.
     void CaptureScreenArea();
     // Marks the zone on the overlay and shows it.
     void Button2Click(ui::Control& Sender);

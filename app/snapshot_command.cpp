@@ -22,4 +22,4 @@ void TForm1::Button3Click(ui::Control&) {
 
 void TForm1::ShowCaptureNumber() { Label5.SetCaption(L"Cliché n°" + std::to_wstring(Capture.CaptureCount)); }
 
-void TForm1::CaptureScreenArea() { WriteSnapshot(Capture, [this] { ShowCaptureNumber(); }); }
+void TForm1::CaptureScreenArea() { WriteSnapshot(Capture, {[this] { ShowCaptureNumber(); }, {}}); }

@@ -24,6 +24,12 @@ double ThreadCpuMs() {
     return (HundredsOfNs(kernel) + HundredsOfNs(user)) / 1e4;
 }
 
+double ProcessCpuMs() {
+    FILETIME creation, exit, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    return (HundredsOfNs(kernel) + HundredsOfNs(user)) / 1e4;
+}
+
 double WallMs() {
     static const double ticksPerMs = [] {
         LARGE_INTEGER frequency;
@@ -46,6 +52,7 @@ double Read(clockid_t clock) {
 }  // namespace
 
 double ThreadCpuMs() { return Read(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuMs() { return Read(CLOCK_PROCESS_CPUTIME_ID); }
 double WallMs() { return Read(CLOCK_MONOTONIC); }
 
 #endif

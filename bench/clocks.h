@@ -9,6 +9,9 @@
 namespace bench {
 
 double ThreadCpuMs();
+// What every thread of the process computed, to see how many cores work spread over
+// several threads had.
+double ProcessCpuMs();
 double WallMs();
 
 }  // namespace bench

@@ -1,7 +1,8 @@
-// What putting a snapshot file on the disk (fsync before the rename) costs natively:
-// desktop-like snapshots at 1920 x 1080 and 3840 x 2160, written with and without
-// the fsync, taking turns (at least ROUNDS, and more until SECONDS have passed), into
-// FOLDER (which says on which disk and file system); PASSES times.
+// What putting a snapshot file on the disk costs natively (fsync of the file before
+// the rename, fsync of its folder after it): desktop-like snapshots at 1920 x 1080 and
+// 3840 x 2160, written with both, with the file's alone and with neither, taking
+// turns (at least ROUNDS, and more until SECONDS have passed), into FOLDER (which says
+// on which disk and file system); PASSES times.
 //
 //   durability_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]   defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
 
     bench::Stability stability;
     for (int pass = 1; pass <= schedule->passes; ++pass) {
-        std::printf("\nPass %d of %d: the same file flushed and not flushed in turn, in %s\n", pass, schedule->passes,
-                    folder.c_str());
+        std::printf("\nPass %d of %d: the same file flushed with its name, alone and not at all in turn, in %s\n", pass,
+                    schedule->passes, folder.c_str());
         for (auto [width, height] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}}) {
             const bench::Image image = bench::MakeImage(bench::Content::Desktop, width, height);
             const png::Image bits = bench::PngImage(image);
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
             // Natively there is no screen copy yet: the flush is weighed against the
             // whole flushed write of the file.
             bench::PrintDurability("desktop " + std::to_string(width) + "x" + std::to_string(height), measured,
-                                   samples[0], samples[1], "flushed file", samples[0].wallMs, stability);
+                                   samples, "flushed file", samples[0].wallMs, stability);
             std::fflush(stdout);
         }
     }

@@ -2,7 +2,7 @@
 // flushed and renamed: TForm1::Button3Click with the sound off) against its parts on
 // the same pixels: the screen copy into a fresh bitmap as the snapshot makes one, the
 // screen copy into a bitmap kept from round to round, the PNG writer alone into
-// memory, and the staged file with and without the flush. The zone is the whole
+// memory, and the staged file with and without the flushes. The zone is the whole
 // screen of $DISPLAY (a private 24-bit X server), which shows a desktop-like picture
 // as its background, and if asked real application windows over it. All take turns,
 // round after round, on the wall clock: the screen copy is the X server's work and
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "snapshot_setup.h"
 #include "statistics.h"
 #include "ui/application.h"
+#include "ui/background_jobs.h"
 #include "ui/bitmap.h"
 
 namespace {
@@ -41,7 +43,7 @@ namespace fs = std::filesystem;
 
 // The contenders in the order of their samples: bench::SnapshotParts's, with the
 // copy into a fresh bitmap before the one into the kept bitmap.
-enum Part { Whole, FreshCopy, KeptCopy, Writer, Flushed, Unflushed, PartCount };
+enum Part { Whole, FreshCopy, KeptCopy, Writer, Flushed, FileFlushedOnly, Unflushed, PartCount };
 
 // Each contender's minor page faults, round by round (warm-up rounds first).
 using FaultRounds = std::vector<std::vector<double>>;
@@ -66,7 +68,8 @@ void PrintPass(const std::vector<bench::Samples>& samples, const FaultRounds& fa
                 zone.c_str(), wall(Whole).size());
     const char* const names[PartCount] = {"whole snapshot (Button3Click)", "screen copy, fresh bitmap",
                                           "screen copy, kept bitmap", "PNG writer alone (to memory)",
-                                          "staged file, flushed (as the program)", "staged file, not flushed"};
+                                          "staged file, flushed (as the program)", "staged file, name not flushed",
+                                          "staged file, not flushed"};
     for (int part = 0; part < PartCount; ++part) {
         std::printf("    %-40s %-32s cpu %6.1f ms  faults %6.0f\n", names[part],
                     (bench::SpreadText(bench::Summarize(samples[part].wallMs), 1) + " ms").c_str(),
@@ -125,10 +128,10 @@ int Run(const fs::path& folder, bench::ScreenContent content, bench::Schedule sc
             contenders[part] = CountingFaults(std::move(contenders[part]), faults[part]);
         const std::vector<bench::Samples> samples = bench::Interleave(contenders, schedule.plan);
 
-        std::printf("\nPass %d of %d: the six in turn\n", pass, schedule.passes);
+        std::printf("\nPass %d of %d: the seven in turn\n", pass, schedule.passes);
         PrintPass(samples, faults, zone, stability);
-        bench::PrintDurability(zone, durability, samples[Flushed], samples[Unflushed], "whole snapshot",
-                               samples[Whole].wallMs, stability);
+        bench::PrintDurability(zone, durability, std::span(samples).subspan(Flushed, bench::FlushContenderCount),
+                               "whole snapshot", samples[Whole].wallMs, stability);
         std::fflush(stdout);
     }
     const bench::ScreenCopyCounts after = bench::ScreenCopiesSoFar();
@@ -149,6 +152,7 @@ int OnlySnapshots(const fs::path& folder, bench::ScreenContent content, int coun
     bench::SetUpSnapshots(form, folder, size.width, size.height);
     for (int i = 0; i < count; ++i) {
         form.Button3Click(form.Button3);
+        ui::WaitForBackgroundJobs();
         bench::RemoveCaptures(folder);
     }
     return 0;

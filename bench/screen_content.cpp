@@ -116,7 +116,8 @@ struct ShownContent::Windows {
 
 ShownContent::ShownContent(ScreenContent content, std::uint32_t zoneWidth) : windows_(new Windows) {
     const ScreenSize size = ScreenSizeOfDisplay();
-    ShowOnRoot(gdk_x11_get_default_xdisplay(), MakeImage(Content::Desktop, size.width, size.height));
+    ShowOnRoot(gdk_x11_get_default_xdisplay(),
+               MakeImage(content == ScreenContent::Photo ? Content::Photo : Content::Desktop, size.width, size.height));
     if (content == ScreenContent::Windows) {
         // Nothing that blinks or moves: every snapshot of the zone must be alike.
         g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations", FALSE, nullptr);
@@ -133,8 +134,12 @@ ShownContent::ShownContent(ScreenContent content, std::uint32_t zoneWidth) : win
 ShownContent::~ShownContent() = default;
 
 std::string Describe(ScreenContent content) {
-    return content == ScreenContent::Picture ? "desktop-like picture"
-                                             : "real GTK windows (text views, widgets) over a desktop-like picture";
+    switch (content) {
+        case ScreenContent::Picture: return "desktop-like picture";
+        case ScreenContent::Photo: return "photo-like picture";
+        case ScreenContent::Windows: break;
+    }
+    return "real GTK windows (text views, widgets) over a desktop-like picture";
 }
 
 ScreenSize ScreenSizeOfDisplay() {

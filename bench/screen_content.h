@@ -1,6 +1,6 @@
 #pragma once
-// What the private X server shows while the benchmarks read it: a desktop-like
-// picture as the root window's background (the server itself repaints it wherever a
+// What the private X server shows while the benchmarks read it: a desktop-like (or a
+// photo-like) picture as the root window's background (the server itself repaints it wherever a
 // window comes or goes), and, over the zone, real application windows if asked: text
 // views of the project's own documents and sources and a panel of common widgets,
 // drawn by GTK with the system's fonts. All on GDK's connection, from the main loop's
@@ -14,7 +14,7 @@
 
 namespace bench {
 
-enum class ScreenContent { Picture, Windows };
+enum class ScreenContent { Picture, Photo, Windows };
 
 struct ScreenSize {
     std::uint32_t width, height;

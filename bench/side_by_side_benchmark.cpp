@@ -1,7 +1,8 @@
 // The native program side by side with two general screenshot tools, scrot and maim,
 // on the same zone of the same private X server, which shows a desktop-like picture,
 // and if asked real application windows over it: the time from the command to the
-// finished file, and the file's size.
+// finished file, and the file's size; for Orbalise also the time until its window
+// answers again, the file being written in the background.
 //
 // Each tool is used as a person uses it: scrot and maim are started once per snapshot
 // (`scrot -a X,Y,W,H FILE`, `maim -g WxH+X+Y FILE`), each with its default settings;
@@ -96,6 +97,11 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
     }
     const std::vector<double> keyToHandler =
         bench::Differences(bench::TimedRounds(handlerStarts), bench::TimedRounds(f.keyMs));
+    // The press is over, and the window answers again, once the handler returns; the
+    // file is written in the background.
+    std::vector<double> keyToAnswer;
+    for (std::size_t i = 0; i < keyToHandler.size(); ++i)
+        keyToAnswer.push_back(keyToHandler[i] + bench::TimedRounds(handlerMs)[i]);
 
     std::printf("  %s, %zu rounds; wall clock, median [interquartile range] min-max of the per-round figure\n",
                 zone.c_str(), fileMs[Scrot].size());
@@ -108,6 +114,7 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
         row(std::string(ToolNames[tool]) + ": the process's CPU time", bench::TimedRounds(f.cpuMs[tool]), 1, " ms");
     }
     row("Orbalise: key press to finished file", fileMs[Orbalise], 1, " ms");
+    row("Orbalise: key press to answering window", keyToAnswer, 1, " ms");
     row("Orbalise: in the program, the snapshot (Button3Click)", bench::TimedRounds(handlerMs), 1, " ms");
     row("Orbalise: the snapshot's thread CPU time", bench::TimedRounds(handlerCpuMs), 1, " ms");
     row("Orbalise: key press to the snapshot's start", keyToHandler, 2, " ms");
@@ -118,6 +125,8 @@ void PrintPass(const PassFigures& f, const std::vector<bench::Samples>& samples,
     };
     ratio("Orbalise / scrot, to finished file", fileMs[Orbalise], fileMs[Scrot]);
     ratio("Orbalise / maim, to finished file", fileMs[Orbalise], fileMs[Maim]);
+    ratio("Orbalise answering / scrot's finished file", keyToAnswer, fileMs[Scrot]);
+    ratio("Orbalise answering / maim's finished file", keyToAnswer, fileMs[Maim]);
 
     std::printf("    file sizes (median; each file decoded and compared with the zone's pixels):\n");
     for (int tool = 0; tool < ToolCount; ++tool) {

@@ -1,6 +1,6 @@
-// One snapshot end to end (screen copy, PNG, flushed file, rename) against its parts:
-// the screen copy alone and the PNG writer alone on the same pixels; and the snapshot
-// file written with and without the flush. All take turns, round after round, on the
+// One snapshot end to end (screen copy, PNG, flushed file, rename, flushed name)
+// against its parts: the screen copy alone and the PNG writer alone on the same
+// pixels; and the snapshot file written with and without the flushes. All take turns, round after round, on the
 // wall clock: the screen copy is the X server's work and the flush is the disk's,
 // neither of which the thread's CPU time would see (and under Wine that time only
 // advances in 10 ms ticks). Then a long run of small snapshots, to see that GDI
@@ -12,6 +12,9 @@
 //       least ROUNDS rounds and more until SECONDS have passed, PASSES times;
 //       defaults 15 rounds, 10 s, 3 passes
 //   snapshot_benchmark --leaks COUNT                    COUNT snapshots of a 200 x 100 zone
+//   snapshot_benchmark --presses WIDTH HEIGHT desktop|photo [ROUNDS [SECONDS [PASSES]]]
+//       a press against the screen copy alone and the snapshot inside the press
+//       (bench/press_timing.h), on that picture
 #include <windows.h>
 #include <psapi.h>
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,9 @@
 #include "schedule.h"
 #include "snapshot_parts.h"
 #include "statistics.h"
+#include "press_timing.h"
 #include "ui/application.h"
+#include "ui/background_jobs.h"
 #include "ui/geometry.h"
 
 namespace {
@@ -43,9 +49,9 @@ PROCESS_MEMORY_COUNTERS_EX Memory() {
     return counters;
 }
 
-// Draws a desktop-like picture straight onto the screen, where the snapshot reads it.
-void PaintScreen(int width, int height) {
-    const bench::Image image = bench::MakeImage(bench::Content::Desktop, width, height);
+// Draws a picture straight onto the screen, where the snapshot reads it.
+void PaintScreen(int width, int height, bench::Content content = bench::Content::Desktop) {
+    const bench::Image image = bench::MakeImage(content, width, height);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -71,6 +77,7 @@ void PrintPeakMemory(TForm1& form, int width, int height) {
     for (int i = 0; i < 2; ++i) {
         form.Capture.CaptureCount = 0;
         form.Button3Click(form.Button3);
+        ui::WaitForBackgroundJobs();
         bench::RemoveCaptures(form.Capture.CaptureFolder);
     }
     const PROCESS_MEMORY_COUNTERS_EX peak = Memory();
@@ -84,7 +91,7 @@ void PrintPeakMemory(TForm1& form, int width, int height) {
 }
 
 // The contenders of bench::SnapshotParts in the order of their samples.
-enum Part { Whole, Copy, Writer, Flushed, Unflushed };
+enum Part { Whole, Copy, Writer, Flushed, FileFlushedOnly, Unflushed };
 
 void PrintParts(const std::vector<bench::Samples>& samples, const std::string& zone, bench::Stability& stability) {
     const auto& whole = samples[Whole].wallMs;
@@ -134,10 +141,32 @@ int Zone(TForm1& form, int width, int height, bench::Schedule schedule) {
     for (int pass = 1; pass <= schedule.passes; ++pass) {
         bench::DurabilityRounds durability;
         const std::vector<bench::Samples> samples = bench::Interleave(parts.Contenders(durability), schedule.plan);
-        std::printf("\nPass %d of %d: the five in turn\n", pass, schedule.passes);
+        std::printf("\nPass %d of %d: the six in turn\n", pass, schedule.passes);
         PrintParts(samples, zone, stability);
-        bench::PrintDurability(zone, durability, samples[Flushed], samples[Unflushed], "whole snapshot",
-                               samples[Whole].wallMs, stability);
+        bench::PrintDurability(zone, durability, std::span(samples).subspan(Flushed, bench::FlushContenderCount),
+                               "whole snapshot", samples[Whole].wallMs, stability);
+        std::fflush(stdout);
+    }
+    stability.Print("Stability: each pass's median");
+    return 0;
+}
+
+int Presses(TForm1& form, int width, int height, bench::Content content, bench::Schedule schedule) {
+    PaintScreen(width, height, content);
+    const std::wstring folder = BenchFolder();
+    form.Capture.CaptureFolder = folder;
+    form.Capture.CaptureRect = {0, 0, width, height};
+    form.CheckBox1.SetChecked(false);
+    bench::RemoveCaptures(folder);
+    const std::string zone = "zone " + std::to_string(width) + "x" + std::to_string(height) + ", " + bench::Name(content);
+    std::printf("%s picture on the screen\n", zone.c_str());
+    bench::Stability stability;
+    for (int pass = 1; pass <= schedule.passes; ++pass) {
+        bench::ProcessCpu cpu;
+        const std::vector<bench::Samples> samples =
+            bench::Interleave(bench::PressContenders(form, width, height, folder, cpu), schedule.plan);
+        std::printf("\nPass %d of %d: the five in turn\n", pass, schedule.passes);
+        bench::PrintPressPass(samples, cpu, zone, stability);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");
@@ -153,9 +182,11 @@ int Leaks(TForm1& form, int count) {
     bench::RemoveCaptures(CaptureFolder);
     CaptureCount = 0;
     form.Button3Click(form.Button3);  // first use: lazily loaded code and caches
+    ui::WaitForBackgroundJobs();
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const SIZE_T memoryBefore = Memory().PagefileUsage;
     for (int i = 0; i < count; ++i) form.Button3Click(form.Button3);
+    ui::WaitForBackgroundJobs();
     const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const SIZE_T memoryAfter = Memory().PagefileUsage;
     bench::RemoveCaptures(CaptureFolder);
@@ -170,9 +201,17 @@ int main(int argc, char** argv) {
     ui::Application Application;
     TForm1& form = Application.CreateForm<TForm1>();
     if (argc == 3 && std::string(argv[1]) == "--leaks") return Leaks(form, std::atoi(argv[2]));
+    if (argc >= 5 && argc <= 8 && std::string(argv[1]) == "--presses") {
+        const std::string content = argv[4];
+        const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 5);
+        if ((content == "desktop" || content == "photo") && schedule)
+            return Presses(form, std::atoi(argv[2]), std::atoi(argv[3]),
+                           content == "photo" ? bench::Content::Photo : bench::Content::Desktop, *schedule);
+    }
     if (argc >= 3 && argc <= 6)
         if (const std::optional<bench::Schedule> schedule = bench::ReadSchedule(argc, argv, 3))
             return Zone(form, std::atoi(argv[1]), std::atoi(argv[2]), *schedule);
-    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]] | --leaks COUNT\n");
+    std::fprintf(stderr, "usage: snapshot_benchmark WIDTH HEIGHT [ROUNDS [SECONDS [PASSES]]] | --leaks COUNT\n"
+                         "       snapshot_benchmark --presses WIDTH HEIGHT desktop|photo [ROUNDS [SECONDS [PASSES]]]\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 
 #include "capture_files.h"
 #include "snapshot/bitmap_image.h"
+#include "ui/background_jobs.h"
 #include "ui/screen.h"
 
 namespace bench {
@@ -49,6 +50,7 @@ std::vector<Contender> SnapshotParts::Contenders(DurabilityRounds& rounds) {
         {[this] {
              form_.Capture.CaptureCount = 0;
              form_.Button3Click(form_.Button3);
+             ui::WaitForBackgroundJobs();  // the file is written in the background
          },
          [this] { RemoveCaptures(folder_); }},
         {[this] { CopyScreen(); }},

@@ -1,7 +1,7 @@
 #pragma once
 // The program's whole snapshot (TForm1::Button3Click) against its parts on the same
 // pixels, as contenders that take turns: the screen copy, the PNG writer alone, and
-// the snapshot file written with and without the flush. Portable: the Windows and
+// the snapshot file written with and without the flushes. Portable: the Windows and
 // the native snapshot benchmarks add their own figures around it.
 
 #include <filesystem>
@@ -33,8 +33,8 @@ public:
     // Prints the size of the PNG file of the kept bitmap's pixels.
     void PrintFileSize() const;
 
-    // In this order: the whole snapshot (numbered from 0 each time, its file removed
-    // after), the screen copy into the kept bitmap, the PNG writer alone into memory,
+    // In this order: the whole snapshot to its complete file (numbered from 0 each
+    // time, its file removed after), the screen copy into the kept bitmap, the PNG writer alone into memory,
     // then FlushContenders, which record their last steps in `rounds`. They keep
     // references to this object.
     std::vector<Contender> Contenders(DurabilityRounds& rounds);

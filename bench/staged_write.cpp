@@ -1,5 +1,5 @@
 // A snapshot file written through the platform's own file hooks, the very steps that
-// ui::StagedFile takes, with the flush left out on request.
+// ui::StagedFile takes, with the flushes left out on request.
 #include "staged_write.h"
 
 #include <stdexcept>
@@ -47,12 +47,17 @@ FinishTimes WriteStagedPng(const png::Image& image, const std::filesystem::path&
     png::WritePng(image, sink);
     FinishTimes times;
     const double finishStart = WallMs();
-    if (flush == Flush::Yes) {
+    if (flush != Flush::Nothing) {
         Check(ui::platform::FlushToDisk(*file), "flush");
         times.flushMs = WallMs() - finishStart;
     }
     Check(ui::platform::CloseFile(file), "close");
     Check(ui::platform::RenameWithoutReplacing(temporary, final), "rename");
+    if (flush == Flush::FileAndName) {
+        const double nameFlushStart = WallMs();
+        Check(ui::platform::FlushNameToDisk(final), "name flush");
+        times.nameFlushMs = WallMs() - nameFlushStart;
+    }
     times.finishMs = WallMs() - finishStart;
     return times;
 }

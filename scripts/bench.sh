@@ -5,9 +5,11 @@
 # spread; each benchmark repeats that PASSES times and ends with how far the medians
 # moved from pass to pass.
 #   1. The PNG writer natively, against zlib alone and libpng (thread CPU time).
-#   2. What putting each snapshot file on the disk (fsync) costs natively, on the disk
-#      that holds build/ (wall clock).
-#   3. The native program's whole snapshot (TForm1::Button3Click: screen copy through
+#   2. What putting each snapshot file on the disk costs natively (fsync of the file,
+#      then of its folder once the file has its name), on the disk that holds build/
+#      (wall clock).
+#   3. The native program's whole snapshot (TForm1::Button3Click and its file: screen copy
+#      through
 #      MIT-SHM, PNG, staged file flushed and renamed) against its parts on the same
 #      pixels, on private X servers of 1920 x 1080 and 3840 x 2160 (wall clock); then
 #      where a snapshot's time goes (instructions with callgrind, system calls with
@@ -18,9 +20,15 @@
 #      file's size, every file decoded and compared with the screen (wall clock).
 #   Both on two kinds of content: a desktop-like picture, and real GTK windows (text
 #   and widgets) over it.
-#   5. Under Wine, on a private 3840 × 2160 display: whole snapshots against the screen
+#   5. A press, which leaves the file to worker threads, natively and under Wine, on
+#      1920 x 1080 and 3840 x 2160 zones of desktop-like and photo-like pictures: when
+#      the window answers again against the screen copy alone, when the file is
+#      complete against the snapshot written inside the press (as before), and a burst
+#      of ten presses to its last file against ten such snapshots (wall clock).
+#   6. Under Wine, on a private 3840 × 2160 display: whole snapshots against the screen
 #      copy and the writer alone, and the snapshot file with and without
-#      FlushFileBuffers (wall clock); then 1000 small snapshots, for leaks.
+#      FlushFileBuffers, before the rename and after it (wall clock); then 1000 small
+#      snapshots, for leaks.
 #
 #   scripts/bench.sh [ROUNDS [SECONDS [PASSES]]]     defaults: 15 rounds, 10 s, 3 passes
 set -euo pipefail
@@ -29,10 +37,10 @@ plan=("${1:-15}" "${2:-10}" "${3:-3}")
 # With what these benchmarks alone use, never a dependency of the build or of the tests:
 # the general screenshot tools that the native program is compared with, valgrind and
 # strace.
-scripts/install-deps.sh scrot maim valgrind strace
+scripts/install-deps.sh native windows tests --also scrot maim valgrind strace
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
-  side_by_side_benchmark -j"$(nproc)"
+  native_press_benchmark side_by_side_benchmark -j"$(nproc)"
 
 echo
 echo "=== The PNG writer against zlib alone and libpng ==="
@@ -84,8 +92,9 @@ for content in picture windows; do
   done
 done
 
-# Where a whole snapshot's time goes. Instructions: only inside TForm1::Button3Click,
-# split into the PNG writer and the rest. System calls of the program's thread: their
+# Where a whole snapshot's time goes. Instructions: only inside TForm1::Button3Click
+# and the worker's part of the snapshot (SnapshotFileJob), split into the PNG writer
+# and the rest. System calls of the program's thread: their
 # count and their time on the wall clock, the waits on the X server (its answers come
 # through poll and recvmsg) and on the disk (fsync) included, and shmdt, which hands
 # back the fresh bitmap's pages. Neither sees the page faults, which the tables above
@@ -94,10 +103,11 @@ echo
 echo "Where the time of whole snapshots goes, zone 1920x1080, real GTK windows"
 profile=$(mktemp)
 on_display 1920x1080 valgrind --tool=callgrind --callgrind-out-file="$profile" \
-  --toggle-collect='TForm1::Button3Click(ui::Control&)' "$native/native_snapshot_benchmark" "$files" windows \
+  --toggle-collect='TForm1::Button3Click(ui::Control&)' --toggle-collect='*SnapshotFileJob::Run()' \
+  --toggle-collect='*SnapshotFileJob::Finish()' "$native/native_snapshot_benchmark" "$files" windows \
   --only-snapshots 20 >/dev/null 2>&1
 callgrind_annotate --inclusive=yes --threshold=100 "$profile" | tr -d , | awk '
-  /TForm1::Button3Click\(/ { whole = $1 }
+  /TForm1::Button3Click\(|SnapshotFileJob::(Run|Finish)\(/ { whole += $1 }
   /[: ]png::WritePng\(/ { writer = $1 }
   /[: ]deflate[ (]/ && !deflate { deflate = $1 }
   /ui::platform::CopyScreenArea\(/ { copy = $1 }
@@ -111,6 +121,15 @@ on_display 1920x1080 strace -c -w -o "$profile" "$native/native_snapshot_benchma
 echo "  system calls of 50 snapshots (and of the start-up: getpid, mmap, openat…), by wall-clock time:"
 head -n 16 "$profile" | sed 's/^/    /'
 rm -f "$profile"
+
+echo
+echo "=== A press, the file written in the background (native) ==="
+for content in picture photo; do
+  for size in 1920x1080 3840x2160; do
+    echo
+    on_display "$size" "$native/native_press_benchmark" "$files" "$content" "${plan[@]}"
+  done
+done
 
 echo
 echo "=== Side by side with scrot and maim (native) ==="
@@ -136,6 +155,14 @@ df -T "$WINEPREFIX"
 for size in "1920 1080" "3840 2160"; do
   echo
   "$loader" "$windows_build/snapshot_benchmark.exe" $size "${plan[@]}" 2>/dev/null
+done
+echo
+echo "=== A press, the file written in the background, under Wine ($windows_build) ==="
+for content in desktop photo; do
+  for size in "1920 1080" "3840 2160"; do
+    echo
+    "$loader" "$windows_build/snapshot_benchmark.exe" --presses $size "$content" "${plan[@]}" 2>/dev/null
+  done
 done
 echo
 "$loader" "$windows_build/snapshot_benchmark.exe" --leaks 1000 2>/dev/null

@@ -1,30 +1,55 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever is not there yet of what the build, the native GTK
-# program, the Windows program under Wine and the tests need, and of the packages named
-# as arguments (the benchmarks' own tools, which nothing else needs). Debian 12; run as
-# root (or with sudo available).
+# Installs, with apt-get, whatever is not there yet of the package groups named, and of
+# the packages named after --also (the benchmarks' own tools, which nothing else needs).
+# Debian 12; run as root (or with sudo available).
 #
-#   scripts/install-deps.sh [PACKAGE…]
+#   scripts/install-deps.sh GROUP… [--also PACKAGE…]
+#
+#   native    build, start and package the native program (scripts/run.sh)
+#   windows   cross-build the Windows program and run it under Wine, with the i386
+#             architecture that 32-bit Wine needs (scripts/run.sh --windows)
+#   tests     what the tests need beyond both: GoogleTest, libpng, the 32-bit builds,
+#             the private display servers and the tools that drive and read them
 set -euo pipefail
 
-packages=(
-  cmake make g++ python3
-  libgtest-dev libpng-dev zlib1g-dev
-  g++-multilib libgtest-dev:i386 libpng-dev:i386 zlib1g-dev:i386 qemu-user-static
+native=(
+  cmake make g++ python3 pkg-config dpkg-dev zlib1g-dev
+  libgtk-3-dev libx11-dev libxext-dev libcanberra-dev libwayland-dev wayland-protocols
+  xvfb xdotool imagemagick  # a private display and its screenshot, where there is none
+)
+windows=(
+  cmake make python3
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
   libxrandr2 libxrandr2:i386  # Wine reads the X server's monitors through RandR (only recommended)
-  xvfb xdotool libx11-6 imagemagick
-  pkg-config libgtk-3-dev libx11-dev libxext-dev libcanberra-dev desktop-file-utils
-  dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
-  xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux
-  libwayland-dev wayland-protocols sway swaybg wtype mutter
-  "$@"
+  xvfb xdotool imagemagick
 )
+tests=(
+  libgtest-dev libpng-dev
+  g++-multilib libgtest-dev:i386 libpng-dev:i386 zlib1g-dev:i386 qemu-user-static
+  libx11-6 desktop-file-utils
+  dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
+  xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux libfuse3-dev
+  weston xwayland x11-xserver-utils
+  sway swaybg wtype mutter  # the Wayland desktops of the tests
+)
+
+packages=()
+needs_i386=no
+while [ $# -gt 0 ]; do
+  case $1 in
+    native) packages+=("${native[@]}") ;;
+    windows) packages+=("${windows[@]}"); needs_i386=yes ;;
+    tests) packages+=("${tests[@]}"); needs_i386=yes ;;
+    --also) shift; packages+=("$@"); break ;;
+    *) echo "install-deps.sh: unknown group '$1' (native, windows, tests)" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ $needs_i386 = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
   updated=no
 fi

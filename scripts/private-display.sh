@@ -8,11 +8,19 @@ stop_started() {
 }
 trap stop_started EXIT
 
+# Xvfb writes the display's number on a pipe that only Xvfb holds open for writing, so
+# that the read ends as soon as Xvfb does, started or not.
 start_private_display() {  # WIDTHxHEIGHT
-  local fd number
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  local folder number
+  folder=$(mktemp -d)
+  mkfifo "$folder/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
   started+=($!)
-  read -r -u "$fd" number
+  if ! read -r -t 30 number <"$folder/display" || [ -z "$number" ]; then
+    rm -r "$folder"
+    echo "Xvfb did not start a display ${1}" >&2
+    return 1
+  fi
+  rm -r "$folder"
   export DISPLAY=":$number"
 }

@@ -3,7 +3,8 @@
 # size_t width of the Windows program) and runs them: natively where the kernel runs
 # 32-bit programs, else under QEMU user mode, and in any case once more on an emulated
 # processor that differs from this one in SSSE3, since the PNG writer picks its row
-# filter by that at run time.
+# filter by that at run time; and the row filters' tests on an emulated processor with
+# SSE3 but not SSSE3, where mistaking one for the other would be an illegal instruction.
 #
 #   scripts/test-32bit.sh [--no-build] [--build-dir DIR] [ctest arguments…]
 #
@@ -24,7 +25,7 @@ done
 mode=${ORBALISE_32BIT_MODE:-auto}
 
 if [ $build_first = yes ]; then
-  scripts/install-deps.sh
+  scripts/install-deps.sh native tests
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
     -DORBALISE_UNIT_TESTS_ONLY=ON >/dev/null
   cmake --build "$build" -j"$(nproc)"
@@ -34,9 +35,13 @@ tests=$build/tests/unit_tests
 ctest_args=(--test-dir "$build" --output-on-failure --no-tests=error "$@")
 
 # QEMU's models on either side of SSSE3: Nehalem has it, a Pentium III has not even SSE2,
-# which also shows that nothing outside the SSSE3 filter needs more than an i686.
+# which also shows that nothing outside the SSSE3 filter needs more than an i686. A Core
+# Duo has SSE3 but not SSSE3: only the tests of the row filters and of the writer that
+# picks one run there.
 with_ssse3=Nehalem
 without_ssse3=pentium3
+sse3_only=coreduo
+row_filter_tests='^(BgrxFilters|Formats/PngWriterBitmaps)\.'
 
 # A 32-bit x86 ELF executable or PIE (e_type 2 or 3, e_machine 3), as QEMU registers it.
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -68,10 +73,10 @@ run_native() {
 # seen by this run's processes only, and never by the machine's. Without --user, even
 # as root in a private mount namespace, the mount would be the machine's own instance.
 # F opens QEMU once, at registration, so that the handler needs no path to it later.
-run_qemu() {  # cpu ssse3
+run_qemu() {  # cpu ssse3 [more ctest arguments…]
   local qemu
   qemu=$(command -v qemu-i386-static) || { echo "error: qemu-i386-static is missing (qemu-user-static)" >&2; return 1; }
-  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1, SSSE3=$2"
+  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1, SSSE3=$2 ${*:3}"
   unshare --user --map-root-user --mount --propagation private -- \
     env QEMU_CPU="$1" ORBALISE_EXPECT_SSSE3="$2" bash -euo pipefail -c '
       binfmt=/proc/sys/fs/binfmt_misc
@@ -79,7 +84,7 @@ run_qemu() {  # cpu ssse3
         { echo "error: no binfmt_misc of its own in a user namespace (Linux 6.7 or later needed)" >&2; exit 1; }
       printf "%s" ":orbalise-i386:M::$1:$2:$3:F" >"$binfmt/register"
       shift 3
-      exec ctest "$@"' bash "$magic" "$mask" "$qemu" "${ctest_args[@]}"
+      exec ctest "$@"' bash "$magic" "$mask" "$qemu" "${ctest_args[@]}" "${@:3}"
 }
 
 case $mode in
@@ -89,6 +94,7 @@ case $mode in
     # on an emulated processor, where QEMU is there to run it.
     if command -v qemu-i386-static >/dev/null; then
       if grep -qw ssse3 /proc/cpuinfo; then run_qemu $without_ssse3 0; else run_qemu $with_ssse3 1; fi
+      run_qemu $sse3_only 0 -R "$row_filter_tests"
     else
       echo "note: qemu-i386-static is missing: the row filter of processors unlike this one is not tested"
     fi
@@ -96,6 +102,7 @@ case $mode in
   qemu)
     run_qemu $with_ssse3 1
     run_qemu $without_ssse3 0
+    run_qemu $sse3_only 0 -R "$row_filter_tests"
     ;;
   *)
     echo "error: ORBALISE_32BIT_MODE must be auto, native or qemu, not '$mode'" >&2

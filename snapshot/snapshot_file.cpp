@@ -1,15 +1,21 @@
 #include "snapshot/snapshot_file.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "snapshot/bitmap_image.h"
 #include "snapshot/capture_naming.h"
 #include "snapshot/png_writer.h"
+#include "ui/background_jobs.h"
 #include "ui/bitmap.h"
 #include "ui/exception.h"
 #include "ui/files.h"
+#include "ui/monitors.h"
 #include "ui/screen.h"
 
 namespace {
@@ -48,38 +54,98 @@ void WritePngOf(const ui::BitmapBits& bits, png::ByteSink& sink) {
     }
 }
 
+[[noreturn]] void ThrowCopyFailure() {
+    const std::wstring reason = ui::LastSystemErrorText();
+    throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
+}
+
+// The file of one snapshot, from its copied pixels: compressed into a staged file on
+// a worker thread, named in the order the snapshots were taken, reported on the main
+// thread. The bitmap goes back to the main thread, which made it, as soon as the file
+// has its bytes.
+class SnapshotFileJob : public ui::BackgroundJob {
+public:
+    SnapshotFileJob(CaptureState& State, std::unique_ptr<ui::TBitmap> Bitmap, const ui::BitmapBits& bits,
+                    SnapshotReports reports)
+        : state_(State),
+          folder_(State.CaptureFolder),
+          takenAs_(State.CaptureCount),
+          number_(State.CaptureCount),
+          path_(ui::PathCombine(folder_, CaptureFileName(number_))),
+          bitmap_(std::move(Bitmap)),
+          bits_(bits),
+          reports_(std::move(reports)) {}
+
+    void Run() override {
+        // Written under a temporary name and renamed once complete, so that no
+        // half-written file ever carries a snapshot's name.
+        file_.emplace(folder_, path_);
+        StagedFileSink Sink(*file_);
+        WritePngOf(bits_, Sink);
+        file_->Complete();
+    }
+
+    void ReleaseInput() noexcept override { bitmap_.reset(); }
+
+    void Finish() override {
+        while (!file_->Publish(path_)) {  // another file took the name meanwhile
+            number_ = NextFreeCaptureNumber(folder_, std::int64_t{number_} + 1);
+            path_ = ui::PathCombine(folder_, CaptureFileName(number_));
+        }
+        file_.reset();
+    }
+
+    void Report(std::exception_ptr error) override {
+        file_.reset();  // a temporary file left by a failure goes
+        if (error) {
+            if (reports_.failed) reports_.failed();
+            std::rethrow_exception(error);
+        }
+        if (number_ == takenAs_ || state_.CaptureFolder != folder_) return;
+        // The snapshots taken after this one have moved up behind it.
+        state_.CaptureCount = std::max(state_.CaptureCount, number_);
+        if (reports_.numberChanged) reports_.numberChanged();
+    }
+
+private:
+    CaptureState& state_;
+    const std::wstring folder_;
+    const std::int32_t takenAs_;
+    std::int32_t number_;
+    std::wstring path_;
+    std::unique_ptr<ui::TBitmap> bitmap_;
+    const ui::BitmapBits bits_;
+    SnapshotReports reports_;
+    std::optional<ui::StagedFile> file_;
+};
+
 }  // namespace
 
-void WriteSnapshot(CaptureState& State, const std::function<void()>& numberChanged) {
+void WriteSnapshot(CaptureState& State, SnapshotReports reports) {
     const ui::TRect& CaptureRect = State.CaptureRect;
     const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
 
-    ui::TBitmap Bitmap;
-    Bitmap.SetWidth(static_cast<std::int32_t>(W));
-    Bitmap.SetHeight(static_cast<std::int32_t>(H));
-    {
-        // Without the zone's own screen (no zone command set it), the whole screen.
-        std::unique_ptr<ui::ScreenDC> WholeScreen;
-        const ui::ScreenDC& ScreenDC = State.CaptureScreen ? *State.CaptureScreen : *(WholeScreen = ui::GetDC());
-        if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), ScreenDC, CaptureRect.Left,
-                        CaptureRect.Top, ui::RasterOp::SrcCopy)) {
-            // A black or partial picture would pass for a snapshot: nothing is written.
-            const std::wstring reason = ui::LastSystemErrorText();
-            throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
-        }
-    }
+    // Without the zone's own screen (no zone command set it), the whole screen.
+    std::unique_ptr<ui::ScreenDC> WholeScreen;
+    const ui::ScreenDC& ScreenDC = State.CaptureScreen ? *State.CaptureScreen : *(WholeScreen = ui::GetDC());
+    if (!ScreenDC.Source()) ThrowCopyFailure();  // the system gave no access to it, and says why
 
-    // Written under a temporary name and renamed once complete, so that no half-written
-    // file ever carries a snapshot's name.
-    std::wstring Path = ui::PathCombine(State.CaptureFolder, CaptureFileName(State.CaptureCount));
-    ui::StagedFile File(State.CaptureFolder, Path);
-    StagedFileSink Sink(File);
-    WritePngOf(Bitmap.Bits(), Sink);
-    while (!File.Publish(Path)) {  // another file took the name meanwhile
-        State.CaptureCount = NextFreeCaptureNumber(State.CaptureFolder, std::int64_t{State.CaptureCount} + 1);
-        numberChanged();
-        Path = ui::PathCombine(State.CaptureFolder, CaptureFileName(State.CaptureCount));
-    }
+    // Beside or between monitors the screen has no pixels, and those read would pass for
+    // the zone's: after a change of the monitors' layout the zone must be chosen again.
+    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects(ScreenDC)))
+        throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
+                            L"moniteurs : sélectionnez-la de nouveau");
+
+    auto Bitmap = std::make_unique<ui::TBitmap>();
+    Bitmap->SetWidth(static_cast<std::int32_t>(W));
+    Bitmap->SetHeight(static_cast<std::int32_t>(H));
+    // A black or partial picture would pass for a snapshot: nothing is written.
+    if (!ui::BitBlt(*Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), ScreenDC, CaptureRect.Left,
+                    CaptureRect.Top, ui::RasterOp::SrcCopy))
+        ThrowCopyFailure();
+    const ui::BitmapBits bits = Bitmap->Bits();
+    const std::uint64_t bytes = std::uint64_t{bits.Height} * static_cast<std::uint64_t>(std::abs(bits.Stride));
+    ui::StartBackgroundJob(std::make_unique<SnapshotFileJob>(State, std::move(Bitmap), bits, std::move(reports)), bytes);
 }

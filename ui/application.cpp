@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ui/background_jobs.h"
 #include "ui/exception.h"
 #include "ui/form.h"
 #include "ui/internals.h"
@@ -22,6 +23,7 @@ Application::PlatformSession::~PlatformSession() { platform::StopApplication(); 
 Application::Application() : title_(platform::ApplicationTitle()) { theApplication = this; }
 
 Application::~Application() {
+    FinishBackgroundJobs();
     forms_.clear();
     theApplication = nullptr;
 }
@@ -29,10 +31,14 @@ Application::~Application() {
 void Application::Run() {
     if (Form* main = MainForm()) main->Show();
     platform::RunMessageLoop();
+    // Work still going on in the background (snapshots being written) ends, and its
+    // errors are shown, before the windows go.
+    FinishBackgroundJobs();
 }
 
 void Application::HandleException() noexcept {
     try {
+        const ModalLoopScope scope;
         platform::ShowMessageBox(MainWindow(*this), ErrorBoxText(CurrentErrorMessage()), title_,
                                  platform::MessageKind::Error);
     } catch (...) {

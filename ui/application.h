@@ -33,7 +33,8 @@ public:
         return result;
     }
 
-    // Shows the main form and dispatches messages until it is closed.
+    // Shows the main form and dispatches messages until it is closed; then waits for
+    // the work still going on in the background.
     void Run();
 
     // Shows the error in flight (call from a catch block) and returns; the loop goes on.

@@ -14,8 +14,9 @@ namespace {
 using platform::FileOutcome;
 
 // Names that nobody else is likely to have chosen, so that the first try succeeds.
+// Files are staged on several threads at once: each has its own generator.
 std::wstring RandomHexDigits() {
-    static std::mt19937 generator{std::random_device{}()};
+    thread_local std::mt19937 generator{std::random_device{}()};
     constexpr wchar_t Digits[] = L"0123456789ABCDEF";
     std::wstring text(8, L'0');
     for (wchar_t& c : text) c = Digits[generator() % 16];
@@ -82,19 +83,27 @@ void StagedFile::Write(const std::uint8_t* data, std::size_t size) {
     if (written.Result != FileOutcome::Done) throw Exception(CannotWriteFileMessage(shownPath_, written.Reason));
 }
 
+void StagedFile::Complete() {
+    if (complete_) return;
+    // On the disk before it has its name: after a power cut the name holds the whole
+    // snapshot or nothing.
+    FileOutcome outcome = platform::FlushToDisk(*file_);
+    if (outcome.Result == FileOutcome::Done) outcome = platform::CloseFile(file_);
+    if (outcome.Result != FileOutcome::Done) throw Exception(CannotWriteFileMessage(shownPath_, outcome.Reason));
+    complete_ = true;
+}
+
 bool StagedFile::Publish(const std::wstring& path) {
-    if (!complete_) {
-        // On the disk before it has its name: after a power cut the name holds the
-        // whole snapshot or nothing.
-        FileOutcome outcome = platform::FlushToDisk(*file_);
-        if (outcome.Result == FileOutcome::Done) outcome = platform::CloseFile(file_);
-        if (outcome.Result != FileOutcome::Done) throw Exception(CannotWriteFileMessage(shownPath_, outcome.Reason));
-        complete_ = true;
-    }
+    Complete();
     const FileOutcome renamed = platform::RenameWithoutReplacing(temporaryPath_, path);
     if (renamed.Result == FileOutcome::NameTaken) return false;
     if (renamed.Result == FileOutcome::Failed) throw Exception(CannotCreateFileMessage(path, renamed.Reason));
     published_ = true;
+    // A failure here is not reported: the file is whole on the disk and has its name,
+    // which only a power cut in the next seconds could still take back; some network
+    // and FUSE file systems cannot flush a name at all. Reporting a failure for a
+    // snapshot that is there would be false.
+    platform::FlushNameToDisk(path);
     return true;
 }
 

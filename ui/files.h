@@ -49,8 +49,11 @@ public:
 
     // Writes everything or throws.
     void Write(const std::uint8_t* data, std::size_t size);
-    // Completes the file and gives it `path`, never replacing a file already there:
-    // returns false, keeping the temporary file, when `path` is taken.
+    // Puts what was written on the disk and closes the file, or throws; once is enough.
+    void Complete();
+    // Completes the file and gives it `path`, never replacing a file already there,
+    // then puts that name on the disk too: returns false, keeping the temporary file,
+    // when `path` is taken.
     bool Publish(const std::wstring& path);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "ui/application.h"
 #include "ui/controls.h"
+#include "ui/internals.h"
 #include "ui/platform.h"
 
 namespace ui {
@@ -66,6 +67,7 @@ int Form::ShowModal() {
         bool& modal;
         ~EndModal() { modal = false; }
     } endModal{modal_};
+    const ModalLoopScope scope;
     platform::RunModalLoop(*window_, properties_, [this] { return modalResult_ != mrNone; });
     // A loop that ended without anybody closing the form ends as a cancel.
     return modalResult_ == mrNone ? mrCancel : modalResult_;

@@ -38,9 +38,20 @@ void Click(Control& control) noexcept {
     });
 }
 
+// Nested loops (the overlay, the folder chooser, message boxes) serve the shortcut
+// too, and the platform reports it from inside its own event handling: the command
+// runs later, from the message loop, and a press met while a modal loop of the
+// program runs does nothing.
 void ShortcutPressed(GlobalShortcut& shortcut) noexcept {
+    if (ModalLoopRunning()) return;
     Guarded([&] {
-        if (shortcut.OnPress) shortcut.OnPress();
+        platform::PostToMessageLoop([handle = Internals::Handle(shortcut)] {
+            const std::shared_ptr<GlobalShortcut*> pressed = handle.lock();
+            if (!pressed || ModalLoopRunning()) return;
+            Guarded([&] {
+                if ((*pressed)->OnPress) (*pressed)->OnPress();
+            });
+        });
     });
 }
 

@@ -3,9 +3,12 @@
 // exception boundary, and the window the boxes belong to. Platforms never include
 // this header.
 
+#include <memory>
+
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/shortcut.h"
 
 namespace ui {
 
@@ -24,6 +27,24 @@ void Guarded(Fn&& fn) noexcept {
     }
 }
 
+// Marks a modal loop of the program (a modal form, the folder chooser, a message box)
+// for as long as it runs.
+class ModalLoopScope {
+public:
+    ModalLoopScope();
+    ~ModalLoopScope();
+    ModalLoopScope(const ModalLoopScope&) = delete;
+    ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
+
+// Whether a modal loop of the program runs now: nested loops serve events too, and
+// what must not run in the middle of another command checks this.
+bool ModalLoopRunning();
+
+// Has the message loop take the reports of background jobs that waited for the modal
+// loops to end.
+void ResumeBackgroundReports();
+
 // The main form's window, which the program's boxes belong to; null before it exists.
 inline platform::Window* MainWindow(const Application& app) {
     const Form* main = app.MainForm();
@@ -37,6 +58,7 @@ struct Internals {
     static void MouseUp(Form& form, MouseButton b, ShiftState s, int x, int y) { form.MouseUp(b, s, x, y); }
     static Canvas*& PaintCanvas(Form& form) { return form.paintCanvas_; }
     static void LayoutControls(Form& form) { form.LayoutControls(); }
+    static std::weak_ptr<GlobalShortcut*> Handle(GlobalShortcut& shortcut) { return shortcut.handle_; }
 };
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ui/bitmap_bits.h"
 #include "ui/canvas.h"
@@ -37,6 +38,10 @@ std::wstring ApplicationTitle();
 // Dispatches events until QuitMessageLoop is called.
 void RunMessageLoop();
 void QuitMessageLoop();
+// From any thread: has the main thread run `action` once from its message loop (the
+// outer one or a nested one), after the events already waiting. Actions run in the
+// order they were posted.
+void PostToMessageLoop(std::function<void()> action);
 
 // ---- Windows -----------------------------------------------------------------------
 
@@ -112,6 +117,10 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory);
 // monitor, and it stays open, and capturing, while it is held. Null when the system
 // gives no access to it, ScreenCopyErrorText then saying why.
 Owned<ScreenSource> OpenScreen(const Window* shown);
+// Each monitor's rectangle that `screen` shows, in its coordinates, the primary one
+// first: the virtual screen's monitors; on Wayland the screen's one monitor at (0, 0),
+// in its pixels, and none once it is gone.
+std::vector<TRect> ListMonitors(ScreenSource& screen);
 // Copies `size` pixels from `from` on the screen to `to` in the bitmap (both inside);
 // false when the system could not copy them all.
 bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from);
@@ -142,6 +151,9 @@ FileOutcome FlushToDisk(OpenFile& file);
 FileOutcome CloseFile(Owned<OpenFile>& file);
 // Gives the file `from` the name `to`, never replacing a file already there.
 FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to);
+// Puts the name that the file `path` was just given on the disk, so that a power cut
+// cannot take the rename back.
+FileOutcome FlushNameToDisk(const std::wstring& path);
 // The system's temporary-name function: a new, empty file with a unique name and the
 // prefix "tmp" in the user's temporary folder. Throws when none can be made.
 std::wstring MakeTemporaryFile();

@@ -3,6 +3,7 @@
 // the program's window to the front.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/native.h"
@@ -10,6 +11,7 @@
 namespace ui {
 
 class Form;
+struct Internals;
 
 struct ShortcutKeys {
     bool Control = false;
@@ -44,7 +46,11 @@ public:
     static void PressRunning();
 
 private:
+    friend struct Internals;
     ShortcutKeys keys_;
+    // Lets a press that waits for the message loop find out whether the shortcut is
+    // still there.
+    std::shared_ptr<GlobalShortcut*> handle_ = std::make_shared<GlobalShortcut*>(this);
     platform::Owned<platform::Shortcut> registration_;
 };
 

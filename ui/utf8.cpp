@@ -7,6 +7,12 @@ namespace ui {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
+// An undecodable byte b of a path is held as the lone low surrogate U+DC00 + b; the
+// bytes below 0x80 are always ASCII, so U+DC80 to U+DCFF suffice.
+constexpr char32_t EscapedByteBase = 0xDC00;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsEscapedByte(char32_t c) { return c >= EscapedByteBase + 0x80 && c <= EscapedByteBase + 0xFF; }
 
 void AppendWide(std::wstring& out, char32_t c) {
     if constexpr (sizeof(wchar_t) == 2) {
@@ -38,11 +44,10 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// What becomes of a byte that starts no UTF-8 sequence.
+enum class Undecodable { Replaced, Escaped };
 
-}  // namespace
-
-std::wstring WideFromUtf8(std::string_view text) {
+std::wstring Decode(std::string_view text, Undecodable undecodable) {
     std::wstring out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -59,13 +64,16 @@ std::wstring WideFromUtf8(std::string_view text) {
         // Overlong forms, surrogates and values past Unicode are not UTF-8 either.
         constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         valid = valid && c >= Smallest[length] && c <= 0x10FFFF && !IsSurrogate(c);
-        AppendWide(out, valid ? c : Replacement);
+        if (valid)
+            AppendWide(out, c);
+        else
+            AppendWide(out, undecodable == Undecodable::Replaced ? Replacement : EscapedByteBase + lead);
         i += valid ? length : 1;
     }
     return out;
 }
 
-std::string Utf8FromWide(std::wstring_view text) {
+std::string Encode(std::wstring_view text, Undecodable undecodable) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -79,9 +87,22 @@ std::string Utf8FromWide(std::wstring_view text) {
                 ++i;
             }
         }
-        AppendUtf8(out, IsSurrogate(c) || c > 0x10FFFF ? Replacement : c);
+        if (undecodable == Undecodable::Escaped && IsEscapedByte(c))
+            out += static_cast<char>(c - EscapedByteBase);
+        else
+            AppendUtf8(out, IsSurrogate(c) || c > 0x10FFFF ? Replacement : c);
     }
     return out;
 }
+
+}  // namespace
+
+std::wstring WideFromUtf8(std::string_view text) { return Decode(text, Undecodable::Replaced); }
+
+std::string Utf8FromWide(std::wstring_view text) { return Encode(text, Undecodable::Replaced); }
+
+std::wstring WideFromPosixPath(std::string_view path) { return Decode(path, Undecodable::Escaped); }
+
+std::string PosixPathFromWide(std::wstring_view path) { return Encode(path, Undecodable::Escaped); }
 
 }  // namespace ui

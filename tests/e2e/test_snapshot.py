@@ -3,6 +3,7 @@ a folder chosen in the real browser, a zone dragged on the overlay, clicks on
 "Prendre un cliché"; every file is decoded by ImageMagick and compared with the
 picture pixel for pixel. The scenarios that the native program passes too are in
 e2e_shared/scenarios.py; this suite drives them through winprobe and Windows paths."""
+import errno
 import os
 import re
 import shutil
@@ -52,6 +53,12 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
         browser.go_to(*Path(path).relative_to(self.c_drive).parts)
         browser.ok()
 
+    def open_folder_chooser(self):
+        self.browser = FolderBrowser.open(self.desktop, self.current_main())
+
+    def cancel_folder_chooser(self):
+        self.browser.cancel()
+
     def select_zone(self, left, top, right, bottom):
         self.open_overlay()
         self.drag((left, top), (right, bottom))
@@ -96,6 +103,17 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the focus
         self.desktop.program.wait(timeout=30)  # the program has ended
+
+    # Wine's words (FormatMessage, in English) for the Win32 errors it reports where
+    # Linux fails with these.
+    WINE_REASONS = {
+        errno.ENOENT: "Path not found.",
+        errno.EROFS: "Access denied.",
+        errno.ENOSPC: "Disk full.",
+    }
+
+    def system_reason(self, code):
+        return self.WINE_REASONS[code]
 
 
 class SnapshotTest(SnapshotScenarios, SnapshotTestCase):

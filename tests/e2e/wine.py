@@ -48,6 +48,9 @@ def environment(prefix, chosen):
         "WINEDEBUG": "-all",
         # No .NET or Gecko installer prompts in a fresh prefix.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
+        # The system's messages in English, whatever the machine's language: the tests
+        # compare the reasons in the program's boxes whole.
+        "LC_ALL": "C.UTF-8",
     }
 
 

@@ -38,7 +38,7 @@ import picture  # noqa: E402
 import xorg_dummy  # noqa: E402
 from mouse import drag  # noqa: E402
 from posix_driver import PosixPaths  # noqa: E402
-from servers import read_line, start_xvfb  # noqa: E402
+from servers import read_line, start_xvfb, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -54,17 +54,60 @@ def dimmed(colour, alpha=100):
     return tuple(round(c * (255 - alpha) / 255) for c in colour)
 
 
-def rgb565(r, g, b):
-    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+class ScreenFormat:
+    """How a true-colour X screen keeps its pixels: bytes per pixel and the mask of each
+    of red, green and blue."""
+
+    def __init__(self, bytes_per_pixel, masks):
+        self.bytes_per_pixel = bytes_per_pixel
+        self.masks = masks
+        self.shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.bits = [bin(m).count("1") for m in masks]
+
+    def pack(self, colour):
+        """The pixel that shows an 8-bit colour: channels narrower than 8 bits keep the
+        high bits, wider ones repeat them below."""
+        pixel = 0
+        for c, shift, bits in zip(colour, self.shifts, self.bits):
+            value = c >> (8 - bits) if bits <= 8 else (c << (bits - 8) | c >> (16 - bits)) & ((1 << bits) - 1)
+            pixel |= value << shift
+        return pixel.to_bytes(self.bytes_per_pixel, "little")
+
+    def unpack(self, data):
+        """A pixel's colour in 8 bits, as a PNG writer gives it: narrow channels widened
+        by repeating their bits, wide ones cut to their high bits."""
+        pixel = int.from_bytes(data, "little")
+        colour = []
+        for mask, shift, bits in zip(self.masks, self.shifts, self.bits):
+            value = (pixel & mask) >> shift
+            if bits >= 8:
+                colour.append(value >> (bits - 8))
+            else:
+                widened = 0
+                for s in range(8 - bits, -bits, -bits):
+                    widened |= value << s if s >= 0 else value >> -s
+                colour.append(widened & 255)
+        return tuple(colour)
+
+    def shown(self, colour):
+        """What the screen shows of an 8-bit colour, in 8 bits."""
+        return self.unpack(self.pack(colour))
+
+    def step(self):
+        """The largest difference between two neighbouring shown values of a channel."""
+        return max(1, 256 >> min(self.bits))
+
+
+BGRX = ScreenFormat(4, (0xFF0000, 0x00FF00, 0x0000FF))
 
 
 @functools.lru_cache(maxsize=2)
-def picture_image(depth, width, height):
-    """The test picture as the pixels of an X screen of that depth (24 or 16)."""
+def picture_image(screen_format, width, height):
+    """The test picture as the pixels of an X screen of that format."""
     rows = picture.picture(width, height)
-    if depth == 16:
-        return b"".join(rgb565(*row[i:i + 3]).to_bytes(2, "little") for row in rows for i in range(0, len(row), 3))
-    return picture.bgrx(rows)
+    if screen_format is BGRX:
+        return picture.bgrx(rows)
+    return b"".join(screen_format.pack(row[i:i + 3]) for row in rows for i in range(0, len(row), 3))
 
 
 class Desktop:
@@ -74,7 +117,7 @@ class Desktop:
     remote display is (program_over_tcp=True)."""
 
     def __init__(self, depth=24, dpi=None, width=WIDTH, height=HEIGHT, compositor=False, monitors=None,
-                 window_manager=False, shared_memory=True, program_over_tcp=False):
+                 window_manager=False, shared_memory=True, program_over_tcp=False, xwayland=False):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-native-"))
         self.processes = []      # ours, stopped by pid in reverse order
         self.bus_tag = os.urandom(8).hex()
@@ -83,11 +126,14 @@ class Desktop:
         try:
             if monitors:
                 self._start_xorg(monitors)
+            elif xwayland:
+                self._start_xwayland()
             else:
                 self._start_x(depth, width, height, shared_memory, program_over_tcp)
             self._start_bus()
             self.x = xdisplay.Display(self.display)
             self.width, self.height = self.x.screen().width_in_pixels, self.x.screen().height_in_pixels
+            self.format = self._screen_format()
             if window_manager:
                 self._start_window_manager()
             if dpi:
@@ -121,6 +167,31 @@ class Desktop:
         xorg, number = xorg_dummy.start(str(self.scratch), monitors)
         self.processes.append(xorg)
         self.display = ":" + number
+
+    def _screen_format(self):
+        screen = self.x.screen()
+        visual = next(v for d in screen.allowed_depths for v in d.visuals if v.visual_id == screen.root_visual)
+        bits = next(f.bits_per_pixel for f in self.x.display.info.pixmap_formats if f.depth == screen.root_depth)
+        masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        return BGRX if (bits, masks) == (32, BGRX.masks) else ScreenFormat(bits // 8, masks)
+
+    def _start_xwayland(self):
+        """Xwayland, as a Wayland session serves X programs, in a headless Weston."""
+        runtime = self.scratch / "wayland-runtime"
+        runtime.mkdir(mode=0o700)
+        env = {**os.environ, "XDG_RUNTIME_DIR": str(runtime)}
+        self._spawn(["weston", "--backend=headless-backend.so", "--socket=wayland-orbalise", "--idle-time=0",
+                     "--no-config"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: (runtime / "wayland-orbalise").exists(), 15, 0.02, "weston")
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(["Xwayland", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+                        env={**env, "WAYLAND_DISPLAY": "wayland-orbalise"}, pass_fds=(write_end,),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            self.display = ":" + read_line(read_end, 30, "Xwayland")
+        finally:
+            os.close(read_end)
 
     def _start_window_manager(self):
         """Openbox, ready once it owns the selection that says a window manager runs."""
@@ -171,9 +242,11 @@ class Desktop:
         self.temporary = self.scratch / "tmp"
         for folder in (home, self.temporary):
             folder.mkdir(exist_ok=True)
-        extra.setdefault("DISPLAY", getattr(self, "program_display", self.display))
-        return self.base_env(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
-                             XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"), **extra)
+        env = dict(HOME=str(home), TMPDIR=str(self.temporary), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local/share"), XDG_CACHE_HOME=str(home / ".cache"),
+                   DISPLAY=getattr(self, "program_display", self.display))
+        env.update(extra)
+        return self.base_env(**env)
 
     def launch(self, program=PROGRAM, wrapper=(), **extra_env):
         """Starts the program (through the command `wrapper`, if any: it must exec the
@@ -188,9 +261,9 @@ class Desktop:
                                    stderr=subprocess.STDOUT)
         return self.program
 
-    def start(self, wrapper=(), **extra_env):
+    def start(self, program=PROGRAM, wrapper=(), **extra_env):
         """Starts the program and waits until its main window can be read."""
-        self.launch(wrapper=wrapper, **extra_env)
+        self.launch(program, wrapper, **extra_env)
         return self.wait_window("Orbalise")
 
     def wait_exit(self, timeout=10):
@@ -225,13 +298,7 @@ class Desktop:
             self.x = None
         services = self.bus_services()
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=10)
+            stop(process)
         for pid in services:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -330,8 +397,10 @@ class Desktop:
         """Rows of (r, g, b) of the root window, as the X server has them."""
         image = self.x.screen().root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
-        return [[(data[(y * width + x) * 4 + 2], data[(y * width + x) * 4 + 1], data[(y * width + x) * 4])
-                 for x in range(width)] for y in range(height)]
+        size = self.format.bytes_per_pixel
+        stride = len(data) // height  # rows are padded to 32 bits
+        return [[self.format.unpack(data[y * stride + x * size:y * stride + (x + 1) * size]) for x in range(width)]
+                for y in range(height)]
 
     def focused_window(self):
         return self.x.get_input_focus().focus
@@ -374,7 +443,7 @@ class Desktop:
         pixmap = root.create_pixmap(width, height, screen.root_depth)
         gc = pixmap.create_gc()
         band = 16
-        data = picture_image(screen.root_depth, width, height)
+        data = picture_image(self.format, width, height)
         row = len(data) // height
         for top in range(0, height, band):
             pixmap.put_image(gc, 0, top, width, min(band, height - top), X.ZPixmap, screen.root_depth, 0,
@@ -383,6 +452,38 @@ class Desktop:
         # Where a compositing manager paints the root, it paints this pixmap.
         root.change_property(self.x.intern_atom("_XROOTPMAP_ID"), Xatom.PIXMAP, 32, [pixmap.id])
         root.clear_area(0, 0, 0, 0)
+        self.x.sync()
+
+    def run_settings_manager(self, **settings):
+        """Becomes the desktop's XSETTINGS manager, as a settings daemon is, with integer
+        settings (Xft/DPI in 1024ths of a dot per inch, Gdk/WindowScalingFactor) named
+        with _ for /; change_settings changes them while programs run. GTK follows these
+        settings, whereas it reads the Xft.dpi resource only once, when it starts."""
+        screen = self.x.screen()
+        self.settings_window = screen.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, override_redirect=True)
+        self.settings, self.settings_serial = {}, 0
+        self.change_settings(**settings)
+        selection = self.x.intern_atom("_XSETTINGS_S0")
+        self.settings_window.set_selection_owner(selection, X.CurrentTime)
+        event = protocol.event.ClientMessage(window=screen.root, client_type=self.x.intern_atom("MANAGER"),
+                                             data=(32, [X.CurrentTime, selection, self.settings_window.id, 0, 0]))
+        screen.root.send_event(event, event_mask=X.StructureNotifyMask)
+        self.x.sync()
+
+    def change_settings(self, **changes):
+        """The manager's settings as the XSETTINGS specification lays them out: byte
+        order, serial, count, then each setting's type (0, an integer), name, serial of
+        its last change and value."""
+        self.settings_serial += 1
+        for name, value in changes.items():
+            self.settings[name.replace("_", "/")] = (value, self.settings_serial)
+        data = bytes(4) + self.settings_serial.to_bytes(4, "little") + len(self.settings).to_bytes(4, "little")
+        for name, (value, serial) in self.settings.items():
+            encoded = name.encode()
+            data += (bytes(2) + len(encoded).to_bytes(2, "little") + encoded + bytes(-len(encoded) % 4) +
+                     serial.to_bytes(4, "little") + value.to_bytes(4, "little", signed=True))
+        settings = self.x.intern_atom("_XSETTINGS_SETTINGS")
+        self.settings_window.change_property(settings, settings, 8, data)
         self.x.sync()
 
     def other_window(self, left, top, width=200, height=100):
@@ -407,6 +508,9 @@ class Desktop:
         self.x.sync()
 
     # --- acting as a person ------------------------------------------------------------
+
+    def xrandr(self, *args):
+        subprocess.run(["xrandr", *map(str, args)], env=self.base_env(), check=True, timeout=30)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.base_env(), check=True, timeout=30)
@@ -486,6 +590,14 @@ class Desktop:
         self.keys("Return")
         self.wait_gone(CHOOSER_TITLE)
 
+    def choose_new_folder(self, name="Clichés"):
+        """A new folder in the scratch folder, chosen; returns it."""
+        folder = self.scratch / name
+        folder.mkdir()
+        self.choose_folder(folder)
+        self.wait_label(f"Dossier : {folder}")
+        return folder
+
     def select_zone(self, start, end):
         self.press_button("Sélectionner la zone")
         self.wait_overlay()
@@ -508,6 +620,7 @@ class DesktopTestCase(PosixPaths, unittest.TestCase):
     """Gives each test a fresh desktop with the program running on it."""
 
     desktop_options = {}
+    program_path = PROGRAM
     program_env = {}
     program_wrapper = ()  # a command that runs the program, as Desktop.launch takes it
     paint_picture = False  # the test picture on the screen from the start, as the shared scenarios want
@@ -516,7 +629,7 @@ class DesktopTestCase(PosixPaths, unittest.TestCase):
         self.desktop = Desktop(**self.desktop_options)
         self.addCleanup(self.desktop.close)
         self.before_start()
-        self.main_window = self.desktop.start(wrapper=self.program_wrapper, **self.program_env)
+        self.main_window = self.desktop.start(self.program_path, self.program_wrapper, **self.program_env)
         if self.paint_picture:
             self.desktop.paint_root_picture()
 
@@ -549,6 +662,14 @@ class DesktopTestCase(PosixPaths, unittest.TestCase):
 
     def overlay_is_up(self):
         return bool(self.desktop.overlay())
+
+    def open_folder_chooser(self):
+        self.desktop.press_button("Choisir le dossier")
+        self.desktop.wait_window(CHOOSER_TITLE)
+
+    def cancel_folder_chooser(self):
+        self.desktop.keys("Escape")
+        self.desktop.wait_gone(CHOOSER_TITLE)
 
     def drag(self, start, end, button=1):
         drag(self.desktop, start, end, button)

@@ -11,18 +11,16 @@ class StartingUp(unittest.TestCase):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
 
-    def test_wayland_session_is_refused_with_a_message(self):
+    def test_wayland_variables_left_over_in_an_x11_session_do_not_stop_it(self):
         for variable, value in [("WAYLAND_DISPLAY", "wayland-0"), ("XDG_SESSION_TYPE", "wayland")]:
             with self.subTest(variable=variable):
-                self.desktop.launch(**{variable: value})
-                alert = self.desktop.accessible("alert")
-                label = next(n["name"] for n in self.desktop.accessible_tree()
-                             if n["role"] == "label" and "Wayland" in n["name"])
-                self.assertTrue(label.startswith("Orbalise ne peut pas lire l’écran d’une session Wayland."), label)
-                self.assertIsNotNone(alert)
+                self.desktop.start(**{variable: value})
+                self.desktop.press_button("Prendre un cliché")
+                self.desktop.accessible("label", "Veuillez d’abord définir la zone et le dossier.")
                 self.desktop.press_button("OK")
-                self.assertEqual(self.desktop.wait_exit(), 1)
-                self.assertIn("Wayland", self.desktop.program_output())
+                self.desktop.keys("alt+F4")
+                self.assertEqual(self.desktop.wait_exit(), 0)
+
 
     def test_without_an_x_display_the_reason_goes_to_standard_error(self):
         self.desktop.launch(DISPLAY="")
@@ -36,6 +34,28 @@ class StartingUp(unittest.TestCase):
         self.desktop.press_button("Prendre un cliché")
         self.desktop.accessible("label", "Veuillez d’abord définir la zone et le dossier.")
         self.assertTrue(self.desktop.windows("Mon-outil"))
+
+
+class StartingUnderXwayland(unittest.TestCase):
+    """An X server that is Xwayland, in a headless Wayland compositor, with none of the
+    session's variables set: the program tells the user and stops rather than take
+    black snapshots."""
+
+    def setUp(self):
+        self.desktop = Desktop(xwayland=True)
+        self.addCleanup(self.desktop.close)
+
+    def test_is_refused_with_a_message(self):
+        self.desktop.launch()
+        alert = self.desktop.accessible("alert")
+        label = next(n["name"] for n in self.desktop.accessible_tree()
+                     if n["role"] == "label" and "Wayland" in n["name"])
+        self.assertEqual(label, "Orbalise ne peut pas lire l’écran d’une session Wayland au travers de Xwayland. "
+                                "Pour prendre des clichés, lancez-le en programme Wayland (WAYLAND_DISPLAY défini, "
+                                "GDK_BACKEND non fixé à x11), ou choisissez une session X11 (Xorg) à l’ouverture de "
+                                "session.")
+        self.assertIsNotNone(alert)
+        self.assertIn("Wayland", self.desktop.program_output())
 
 
 if __name__ == "__main__":

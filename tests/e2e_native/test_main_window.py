@@ -25,10 +25,14 @@ def scaled(value, dpi):
 class MainWindowLayout(DesktopTestCase):
     dpi = 96
 
-    def test_window_is_centred_on_the_monitor_at_its_designed_client_size(self):
+    def expected_corner(self, width, height):
+        """Centred on the monitor."""
+        return (WIDTH - width) // 2, (HEIGHT - height) // 2
+
+    def test_window_has_its_designed_client_size_and_place(self):
         x, y, width, height = self.desktop.geometry(self.main_window)
         self.assertEqual((width, height), (scaled(447, self.dpi), scaled(350, self.dpi)))
-        self.assertEqual((x, y), ((WIDTH - width) // 2, (HEIGHT - height) // 2))
+        self.assertEqual((x, y), self.expected_corner(width, height))
 
     def test_controls_stand_where_the_design_puts_them(self):
         self.desktop.accessible("check box", "Activer le son")
@@ -60,6 +64,29 @@ class MainWindowAt144Dpi(MainWindowLayout):
     """A desktop whose Xft.dpi is 144 gets the layout scaled by 1.5, as Windows does."""
     dpi = 144
     desktop_options = {"dpi": 144}
+
+
+class MainWindowAfterTheDesktopGoesTo144Dpi(MainWindowLayout):
+    """The desktop's text scaling goes from 96 to 144 DPI while the program runs (through
+    its settings manager, as a desktop's display settings change it): the window and its
+    controls follow, as the Windows program does on WM_DPICHANGED."""
+    dpi = 144
+
+    def before_start(self):
+        self.desktop.run_settings_manager(Xft_DPI=96 * 1024)
+
+    def setUp(self):
+        super().setUp()
+        _, _, width, height = self.desktop.geometry(self.main_window)
+        self.assertEqual((width, height), (447, 350))
+        self.corner = self.desktop.geometry(self.main_window)[:2]
+        self.desktop.change_settings(Xft_DPI=144 * 1024)
+        wait_for(lambda: self.desktop.geometry(self.main_window)[2:] == (scaled(447, 144), scaled(350, 144)), 15,
+                 0.05, "the window at 144 DPI")
+
+    def expected_corner(self, width, height):
+        """Where it was at 96 DPI: a window that grows keeps its top left corner."""
+        return self.corner
 
 
 class MainWindowBehaviour(DesktopTestCase):

@@ -1,5 +1,7 @@
 """What the drivers of the shared scenarios for the native program (on X11 and on
-Wayland) say alike of POSIX paths: the test's folders and the sound's copies."""
+Wayland) say alike of POSIX paths and errors: the test's folders, the sound's copies and
+the system's reasons."""
+import os
 
 
 class PosixPaths:
@@ -12,3 +14,6 @@ class PosixPaths:
 
     def shown_path(self, path):
         return str(path)
+
+    def system_reason(self, code):
+        return os.strerror(code)  # the C library's words, in the C locale of both

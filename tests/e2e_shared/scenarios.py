@@ -8,6 +8,7 @@ The driver is the test case itself; it provides:
     shown_path(path) -> str         that path as the program shows it
     choose_folder(path)             picks a folder in the system's chooser, as a person does
     open_overlay()                  clicks "Sélectionner la zone" and waits for the overlay
+    open_folder_chooser(), cancel_folder_chooser()   the system's chooser, left with Cancel
     overlay_is_up() -> bool
     drag(start, end, button=1)      on the overlay, with the mouse
     select_zone(left, top, right, bottom)   opens the overlay, drags, waits for the label
@@ -18,6 +19,8 @@ The driver is the test case itself; it provides:
     message_boxes() -> [(title, text)]      the boxes up now
     sound_ticked() -> bool, click_sound()   "Activer le son"
     temporary_folder() -> Path      where the program makes its temporary files
+    system_reason(code) -> str      the system's words, as the program shows them, for
+                                    the failure that Linux reports with that errno code
     close_program()                 closes the main window with Alt+F4, waits for the end
     SOUND_COPY                      a regular expression for the sound's temporary copies
     keys(*names)                    key presses, as xdotool names them
@@ -26,6 +29,7 @@ The driver is the test case itself; it provides:
                                     the keyboard focus as a person gives it
     another_program_has_the_focus() -> bool
     box_in_front() -> bool          a box of the program's is above the other program
+    desktop.display                 the X display's name
 
 and setUp() has put the known picture (picture.py) on the whole screen.
 
@@ -44,17 +48,28 @@ provides besides (rectangles as (left, top, right, bottom)):
     paint_picture()                 the known picture on the whole root window
     overlay_rect()                  the overlay's place, in the program's coordinates
     shown_under_overlay(rgb)        what a pixel of the picture looks like under it"""
+import errno
 import os
 import re
 import subprocess
 import time
 
 import xorg_dummy
+from changing_picture import ChangingPicture
 from picture import crop, decode_png, first_difference, picture, screen_rows, zone_rgb
 from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
+CANNOT_CREATE = "Impossible de créer le fichier"
+# How soon a press must be served: far less than a snapshot written in the message
+# loop would make the later presses of a burst wait.
+SERVED_WITHIN = 0.5
 NO_ZONE = "Zone : (0,0)-(0,0)"
+
+
+def error_box_text(message):
+    """The message as the error box shows it: ended with a full stop."""
+    return message if message.endswith(".") else message + "."
 
 
 def overlaps(a, b):
@@ -167,9 +182,9 @@ class SnapshotScenarios(Waiting):
         folder.rmdir()
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        expected = f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
-        self.assertTrue(text.startswith(expected), text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOENT)}')))
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         folder.mkdir()
         self.snapshot()
@@ -195,8 +210,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(50, 60, 250, 160)
         self.snapshot()
         title, text = self.dismiss_box("Impossible de créer le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible de créer le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.EROFS)}')))
         self.assertEqual(self.files_in(folder), [])
         self.assertEqual(self.label("Cliché n°"), "Cliché n°1")
         subprocess.run(["mount", "-o", "remount,rw", str(folder)], check=True, timeout=30)
@@ -210,8 +226,9 @@ class FileSystemScenarios(Waiting):
         self.select_zone(0, 0, 800, 600)  # far more than 64 KiB of PNG
         self.snapshot()
         title, text = self.dismiss_box("Impossible d\u2019écrire le fichier")
-        self.assertEqual(title, "Orbalise")
-        self.assertIn(f'"{self.shown_path(folder / "Capture1.png")}". ', text)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'Impossible d\u2019écrire le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{self.system_reason(errno.ENOSPC)}')))
         self.assertEqual(self.files_in(folder), [])
         # Still answering: a small zone fits.
         self.select_zone(0, 0, 8, 8)
@@ -371,6 +388,70 @@ class ShortcutScenarios(Waiting):
         self.wait_for(lambda: [text for _, text in self.message_boxes()] == [REFUSAL], 20, 0.2, "the refusal")
         self.wait_for(self.box_in_front, 20, 0.2, "the refusal in front")
 
+    def test_a_press_while_a_modal_loop_of_the_program_runs_does_nothing(self):
+        # Its command would run in the middle of another: a picture of the overlay or of
+        # the chooser, a box inside a box.
+        folder = self.new_folder("pendant")
+        self.choose_folder(folder)
+        zone = (20, 30, 180, 120)
+        self.select_zone(*zone)
+
+        def error_box():
+            folder.rmdir()
+            self.snapshot()
+            self.wait_for(lambda: any(text.startswith(CANNOT_CREATE) for _, text in self.message_boxes()), 20, 0.2,
+                          "the error box")
+            folder.mkdir()  # a snapshot taken now would be written
+
+        def close_overlay():
+            self.drag(zone[:2], zone[2:])
+            self.wait_label("Zone : ", "Zone : (20,30)-(180,120)")
+
+        loops = [("overlay", self.open_overlay, close_overlay),
+                 ("folder chooser", self.open_folder_chooser, self.cancel_folder_chooser),
+                 ("message box", error_box, lambda: self.dismiss_box(CANNOT_CREATE))]
+        for name, open_loop, close_loop in loops:
+            with self.subTest(loop=name):
+                open_loop()
+                self.keys(self.SHORTCUT)
+                time.sleep(1.5)
+                self.assertEqual(self.files_in(folder), [])
+                close_loop()
+                time.sleep(1.0)  # nor is the press served once the loop is over
+                self.assertEqual(self.files_in(folder), [])
+        self.keys(self.SHORTCUT)
+        self.assert_snapshot(folder / "Capture2.png", zone)  # 1 went to the failed snapshot
+        self.wait_label("Cliché n°", "Cliché n°2")
+
+    def test_quick_presses_each_keep_the_picture_of_their_moment(self):
+        # Under pictures that change every 100 ms and compress slowly, ten presses 100 ms
+        # apart: ten files in press order, each holding the picture that was on the
+        # screen when its press came, so each press was served at once, while the files
+        # of the ones before were still being written.
+        folder = self.new_folder("rafale")
+        self.choose_folder(folder)
+        zone = (0, 0, 1279, 280)  # above the main window, in the middle of the screen
+        self.select_zone(*zone)
+        with ChangingPicture(self.desktop.display, zone) as screen:
+            presses = []
+            for _ in range(10):
+                begun = time.monotonic()
+                self.keys(self.SHORTCUT)
+                presses.append((begun, time.monotonic()))
+                time.sleep(max(0.0, begun + 0.1 - time.monotonic()))
+            for number in range(1, 11):
+                self.wait_file(folder / f"Capture{number}.png")
+        self.wait_label("Cliché n°", "Cliché n°10")
+        self.assertEqual(self.files_in(folder), sorted(f"Capture{n}.png" for n in range(1, 11)))
+        for number, (begun, ended) in enumerate(presses, start=1):
+            width, height, rgb = decode_png(folder / f"Capture{number}.png")
+            self.assertEqual((width, height), (zone[2] - zone[0], zone[3] - zone[1]))
+            shown = screen.number_of(rgb)
+            self.assertIsNotNone(shown, f"Capture{number}.png holds none of the pictures")
+            on_from = screen.shown[shown][0]
+            on_until = screen.shown[shown + 1][1] if shown + 1 < len(screen.shown) else float("inf")
+            self.assertTrue(on_from <= ended + SERVED_WITHIN and on_until >= begun,
+                            f"Capture{number}.png holds the picture of {on_from - begun:+.2f} s from its press")
 
 def edge_drag(monitor, other):
     """A drag that starts on `monitor` (left, top, width, height) 200 pixels from the edge

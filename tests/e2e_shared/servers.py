@@ -1,7 +1,9 @@
 """Starting the private servers of the end-to-end tests, which say on a pipe when they
-are ready: the line they write there, and X servers on a display they pick themselves."""
+are ready: the line they write there, and X servers on a display they pick themselves;
+and stopping what a test started, by its process id."""
 import os
 import select
+import signal
 import subprocess
 import time
 
@@ -44,3 +46,14 @@ def start_server(argv_for, what, timeout):
 def start_xvfb(screen, options=(), timeout=15):
     """Starts Xvfb with one screen (WIDTHxHEIGHTxDEPTH) on a display of its choosing."""
     return start_server(lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", screen, *options], "Xvfb", timeout)
+
+
+def stop(process):
+    """Asks a process we started to end, and kills it where it does not in time."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=10)

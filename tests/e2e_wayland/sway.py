@@ -27,7 +27,7 @@ sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 
 import picture  # noqa: E402
 from posix_driver import PosixPaths  # noqa: E402
-from servers import read_line  # noqa: E402
+from servers import read_line, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -210,13 +210,7 @@ class SwayDesktop:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=10)
+            stop(process)
         if getattr(self, "sway_log", None):
             self.sway_log.close()
         if hasattr(self, "bus_address"):

@@ -5,7 +5,6 @@ the ScreenCast portal."""
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -15,7 +14,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 
-from servers import read_line  # noqa: E402
+from servers import read_line, stop  # noqa: E402
 from sway import stop_bus_services  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
@@ -63,13 +62,7 @@ class NoCaptureProtocol(unittest.TestCase):
         if hasattr(self, "bus"):
             stop_bus_services(self.bus, self.processes)
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=10)
+            stop(process)
 
     def boxes(self):
         """The texts of the program's boxes, read through AT-SPI."""

@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         OverlayCase{"CloseCommandWithoutRelease", {{Step::Down, 10, 10}, {Step::Move, 60, 60}, {Step::CloseCommand}}, false, {10, 10}, {0, 0}, {0, 0, 0, 0}},
         OverlayCase{"NothingThenClose", {{Step::CloseCommand}}, false, {0, 0}, {0, 0}, {0, 0, 0, 0}},
         // Captured mouse beyond the monitor's edges: brought back onto the monitor (1920 × 1080).
-        OverlayCase{"DraggedPastTheEdges", {{Step::Down, -50, 500}, {Step::Up, 2500, 1200}}, true, {-50, 500}, {2500, 1200}, {0, 500, 1920, 1080}}),
+        OverlayCase{"DraggedPastTheEdges", {{Step::Down, -50, 500}, {Step::Up, 2500, 1200}}, true, {-50, 500}, {2500, 1200}, {0, 500, 1920, 1080}},
+        OverlayCase{"DraggedPastTheTopLeft", {{Step::Down, 300, 200}, {Step::Up, -40, -30}}, true, {300, 200}, {-40, -30}, {0, 0, 300, 200}},
+        OverlayCase{"DraggedUpOffTheMonitor", {{Step::Down, 100, 200}, {Step::Up, 150, -5000}}, true, {100, 200}, {150, -5000}, {100, 0, 150, 200}}),
     [](const testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
 
 TEST(Overlay, IsMadeAsADimmedTopMostCrosshairWindowOverTheMonitor) {

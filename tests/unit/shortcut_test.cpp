@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include "app/main_form.h"
 #include "scratch_folder.h"
@@ -31,7 +35,9 @@ TEST_F(SnapshotShortcut, TakesTheNextSnapshotLikeTheButton) {
     TForm1& form = ShowMainWindow();
     EXPECT_EQ(form.Button3.Hint(), L"Raccourci : Ctrl+Alt+Maj+C");
     ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
     ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
     EXPECT_TRUE(fs::exists(scratch.Path() / "Capture2.png"));
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
@@ -41,6 +47,7 @@ TEST_F(SnapshotShortcut, WithNoZoneItShowsTheRefusal) {
     TForm1& form = ShowMainWindow();
     form.Capture.CaptureRect = {};
     ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
     EXPECT_EQ(ui::null::TheScript().messages,
               std::vector<std::wstring>{L"Veuillez d\u2019abord définir la zone et le dossier."});
 }
@@ -51,11 +58,100 @@ TEST_F(SnapshotShortcut, TakenByAnotherProgramLeavesTheButtonWorkingAndSaysSo) {
     EXPECT_FALSE(form.SnapshotShortcut.Registered());
     EXPECT_EQ(form.Button3.Hint(), L"Raccourci Ctrl+Alt+Maj+C indisponible : un autre programme l\u2019utilise");
     ui::null::PressShortcut(form.SnapshotShortcut);  // goes to the other program
+    ui::null::RunUntilIdle();
     EXPECT_FALSE(fs::exists(scratch.Path() / "Capture1.png"));
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
 }
+
+TEST_F(SnapshotShortcut, RunsFromTheMessageLoopNotInsideThePlatformsReport) {
+    TForm1& form = ShowMainWindow();
+    ui::null::PressShortcut(form.SnapshotShortcut);
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°");
+    ui::null::RunUntilIdle();
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
+    EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
+}
+
+// Each opens one modal loop of the program from the main window; the test's hook runs
+// inside it.
+struct ModalCase {
+    const char* name;
+    void (*open)(TForm1& form, const std::function<void()>& inside);
+};
+
+std::ostream& operator<<(std::ostream& out, const ModalCase& c) { return out << c.name; }
+
+const ModalCase ModalCases[] = {
+    {"Overlay",
+     [](TForm1& form, const std::function<void()>& inside) {
+         ui::null::TheScript().whileModal = [inside](ui::Form& overlay) {
+             inside();
+             overlay.Close();
+         };
+         ui::null::Click(form.Button2);
+     }},
+    {"FolderChooser",
+     [](TForm1& form, const std::function<void()>& inside) {
+         ui::null::TheScript().whileDialog = inside;
+         ui::null::Click(form.Button1);  // cancelled
+     }},
+    {"MessageBox",
+     [](TForm1& form, const std::function<void()>& inside) {
+         const ui::TRect zone = form.Capture.CaptureRect;
+         form.Capture.CaptureRect = {};
+         ui::null::TheScript().whileDialog = [&form, zone, inside] {
+             form.Capture.CaptureRect = zone;  // a press would now be taken
+             inside();
+         };
+         ui::null::Click(form.Button3);  // the refusal
+     }},
+    {"ErrorBox",
+     [](TForm1& form, const std::function<void()>& inside) {
+         ui::null::TheScript().screenCopyFails = true;
+         ui::null::TheScript().whileDialog = [inside] {
+             ui::null::TheScript().screenCopyFails = false;
+             inside();
+         };
+         ui::null::Click(form.Button3);
+     }},
+};
+
+class ShortcutDuringAModalLoop : public SnapshotShortcut,
+                                 public testing::WithParamInterface<std::tuple<ModalCase, bool>> {};
+
+// Its command would run in the middle of another: a picture of the overlay or of the
+// chooser, a box inside a box.
+TEST_P(ShortcutDuringAModalLoop, DoesNothing) {
+    const auto& [modal, pressedJustBefore] = GetParam();
+    TForm1& form = ShowMainWindow();
+    if (pressedJustBefore) ui::null::PressShortcut(form.SnapshotShortcut);  // waits for the loop
+    modal.open(form, [&form] {
+        ui::null::PressShortcut(form.SnapshotShortcut);
+        ui::null::RunPostedActions();
+    });
+    ui::null::TheScript().whileDialog = nullptr;
+    ui::null::RunUntilIdle();
+    const std::size_t boxes = ui::null::TheScript().messages.size() + ui::null::TheScript().errorBoxes.size();
+    EXPECT_EQ(boxes, std::string(modal.name).ends_with("Box") ? 1u : 0u);
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Capture1.png"));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Capture2.png"));
+    // Once the loop is over, the shortcut works again.
+    form.Capture.CaptureRect = {0, 0, 3, 2};
+    ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
+    EXPECT_EQ(boxes, ui::null::TheScript().messages.size() + ui::null::TheScript().errorBoxes.size());
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°" + std::to_wstring(form.Capture.CaptureCount));
+    EXPECT_TRUE(fs::exists(scratch.Path() / ("Capture" + std::to_string(form.Capture.CaptureCount) + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, ShortcutDuringAModalLoop, testing::Combine(testing::ValuesIn(ModalCases), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<ModalCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_PressedJustBefore" : "");
+    });
 
 // Where no program may hold keys (Wayland), another start with --snapshot presses the
 // shortcut, and the tooltip says how to bind it, or that another Orbalise receives it.
@@ -65,6 +161,7 @@ TEST_F(SnapshotShortcut, WithoutHeldKeysTheTooltipNamesTheCommand) {
     EXPECT_EQ(form.Button3.Hint(), L"Raccourci : associez la commande \u00AB orbalise --snapshot \u00BB à des touches "
                                    L"dans la configuration du bureau");
     ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
 }
 

@@ -70,6 +70,30 @@ TEST_F(ShutterSound, TheCopyGoesOnceTheSoundHasEnded) {
     EXPECT_TRUE(ui::null::TheScript().later.empty());
 }
 
+// Someone else (a cleaner of the temporary folder, the user) removed the copy first:
+// there is nothing left to remove, and nothing is tried again.
+struct VanishedCase {
+    const char* name;
+    bool stillPlaying;
+};
+
+std::ostream& operator<<(std::ostream& out, const VanishedCase& c) { return out << c.name; }
+
+class VanishedCopy : public ShutterSound, public testing::WithParamInterface<VanishedCase> {};
+
+TEST_P(VanishedCopy, IsForgottenWithoutRetrying) {
+    PlayCameraSoundFromRes();
+    ASSERT_EQ(Files().size(), 1u);
+    fs::remove(temp / Files()[0]);
+    if (!GetParam().stillPlaying) ui::null::TheScript().playing.reset();
+    ui::null::RunLaterActions();
+    EXPECT_TRUE(ui::null::TheScript().later.empty()) << "a removal is still pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, VanishedCopy,
+                         testing::Values(VanishedCase{"AfterTheSound", false}, VanishedCase{"WhileItPlays", true}),
+                         [](const testing::TestParamInfo<VanishedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ShutterSound, ANewSoundStopsTheLastOneAndRemovesItsCopy) {
     PlayCameraSoundFromRes();
     const std::vector<std::string> first = Files();
@@ -142,6 +166,7 @@ TEST_F(SoundWithSnapshot, PlaysAfterTheNumberIsTakenAndBeforeItIsShown) {
     std::vector<std::pair<std::int32_t, std::wstring>> seen;
     ui::null::TheScript().onSound = [&] { seen.emplace_back(form.Capture.CaptureCount, form.Label5.Caption()); };
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     ASSERT_EQ(seen.size(), 2u);  // stop, then play
     EXPECT_EQ(seen[1], (std::pair<std::int32_t, std::wstring>{1, L"Cliché n°"}));
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
@@ -151,6 +176,7 @@ TEST_F(SoundWithSnapshot, PlaysAfterTheNumberIsTakenAndBeforeItIsShown) {
 TEST_F(SoundWithSnapshot, UntickedMeansNoSoundAndNoFile) {
     form.CheckBox1.SetChecked(false);
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().sounds.empty());
     EXPECT_EQ(Files(), std::vector<std::string>{"captures"});
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture1.png"));
@@ -159,9 +185,11 @@ TEST_F(SoundWithSnapshot, UntickedMeansNoSoundAndNoFile) {
 TEST_F(SoundWithSnapshot, ASoundThatCannotBePreparedCostsNoSnapshot) {
     ui::null::TheScript().temporaryFolder = temp / "missing";
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     ui::null::TheScript().temporaryFolder = temp;
     ui::null::TheScript().onSound = [] { throw std::bad_alloc(); };
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture1.png"));
     EXPECT_TRUE(fs::exists(temp / "captures" / "Capture2.png"));

@@ -1,17 +1,21 @@
 // The application on GTK: the connection to the X server or the Wayland compositor,
 // the program's name and the message loop.
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <cwctype>
-#include <string_view>
 #include <utility>
 
 #include "ui/exception.h"
-#include "ui/gtk/backends.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/application.h"
+#include "ui/gtk/display_server.h"
 #include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/object_ref.h"
+#include "ui/gtk/sound.h"
+#include "ui/platform.h"
 #include "ui/utf8.h"
+// After the layer's headers: Xlib's macros (None, Status) would break them.
+#include "ui/gtk/shared_memory.h"
 
 namespace ui::platform {
 
@@ -20,16 +24,10 @@ namespace {
 GMainLoop* runningLoop = nullptr;
 bool quitRequested = false;
 
-bool IsWaylandSession() {
-    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-    return (waylandDisplay && *waylandDisplay) || (sessionType && std::string_view(sessionType) == "wayland");
-}
-
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
     const gtk::GlibMemory<gchar> path(g_file_read_link("/proc/self/exe", nullptr));
-    return path ? WideFromUtf8(path.get()) : L"orbalise";
+    return path ? WideFromPosixPath(path.get()) : L"orbalise";
 }
 
 }  // namespace
@@ -55,11 +53,13 @@ void StartApplication() {
     }
     if (gtk::OnWayland()) {
         gtk::ChooseWaylandCapture();
-    } else if (IsWaylandSession()) {
-        // Through X, the screen of native Wayland windows reads as black: a snapshot
-        // would look taken and hold nothing.
-        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Ouvrez une session X11 "
-                        L"(par exemple \u00AB GNOME sur Xorg \u00BB) pour prendre des clichés");
+    } else if (gtk::IsXwayland(gdk_display_get_default())) {
+        // Through Xwayland, the screen of native Wayland windows reads as black: a
+        // snapshot would look taken and hold nothing.
+        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland au travers de Xwayland. "
+                        L"Pour prendre des clichés, lancez-le en programme Wayland (WAYLAND_DISPLAY défini, "
+                        L"GDK_BACKEND non fixé à x11), ou choisissez une session X11 (Xorg) à l\u2019ouverture de "
+                        L"session");
     }
     g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
     gtk_window_set_default_icon_name(name.c_str());
@@ -67,7 +67,7 @@ void StartApplication() {
 
 void StopApplication() noexcept {
     gtk::CloseSound();
-    gtk::ReleaseSpareBitmap();
+    gtk::SnapshotSegments().Clear();
     gtk::ForgetWaylandCapture();
     quitRequested = false;
 }

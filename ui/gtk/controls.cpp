@@ -4,7 +4,7 @@
 
 #include "ui/dpi.h"
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {

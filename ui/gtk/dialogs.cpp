@@ -1,8 +1,9 @@
 // Message boxes as GtkMessageDialog, raised even over the program that has the focus.
 #include <iostream>
 
-#include "ui/gtk/backends.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/application.h"
+#include "ui/gtk/display_server.h"
+#include "ui/gtk/focus.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {

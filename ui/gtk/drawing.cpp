@@ -1,5 +1,5 @@
 // Canvas drawing with cairo, in the window's device pixels.
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/widgets.h"
 
 namespace ui::platform {
 

@@ -1,6 +1,7 @@
 // Files on POSIX systems: queries, new files that never replace one, and renames that
-// do not either.
+// do not either, on any file system that can rename at all.
 #include <fcntl.h>
+#include <glib.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <utility>
 
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/platform.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {
@@ -31,7 +32,41 @@ std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
 
 FileOutcome Failed(int error) { return FileOutcome{FileOutcome::Failed, Reason(error)}; }
 
-std::string Native(const std::wstring& path) { return Utf8FromWide(path); }
+std::string Native(const std::wstring& path) { return PosixPathFromWide(path); }
+
+FileOutcome NameTaken() { return FileOutcome{FileOutcome::NameTaken, {}}; }
+
+// What file systems without RENAME_NOREPLACE answer for it: network and FUSE file
+// systems EINVAL, kernels that predate it ENOSYS.
+bool RenameFlagsUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// What file systems without hard links answer for one: FUSE file systems that have
+// none (GNOME's SMB, SFTP and MTP mounts, rclone) EPERM, as link(2) says.
+bool HardLinksUnsupported(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Without rename flags or hard links, the name is claimed with an empty file of our
+// own, made only where the name is free, which a plain rename then replaces by the
+// complete file. No other file is ever replaced, unless another program replaces the
+// placeholder in between, and the name never holds part of the snapshot: only
+// nothing, the empty placeholder (for the time of one rename, or for good if the
+// program or the power stops right then), or the whole file.
+FileOutcome RenameOverPlaceholder(const std::string& source, const std::string& target) {
+    const int placeholder = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (placeholder < 0) return errno == EEXIST ? NameTaken() : Failed(errno);
+    close(placeholder);
+    if (rename(source.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        unlink(target.c_str());
+        return Failed(error);
+    }
+    return {};
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -52,7 +87,7 @@ bool RemoveFileAt(const std::wstring& path) { return unlink(Native(path).c_str()
 // The mode 0666 goes through the user's umask, as for any new file.
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
     const int descriptor = open(Native(path).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0) return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
+    if (descriptor < 0) return errno == EEXIST ? NameTaken() : Failed(errno);
     file.reset(new OpenFile{descriptor});
     return {};
 }
@@ -88,14 +123,27 @@ FileOutcome CloseFile(Owned<OpenFile>& file) {
 FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
     const std::string source = Native(from), target = Native(to);
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
-    if (errno == EEXIST) return FileOutcome{FileOutcome::NameTaken, {}};
-    if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
-    // A file system without that kind of rename: a hard link fails rather than replace
-    // a file; then the old name goes.
-    if (link(source.c_str(), target.c_str()) != 0)
-        return errno == EEXIST ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(errno);
-    unlink(source.c_str());
-    return {};
+    if (errno == EEXIST) return NameTaken();
+    if (!RenameFlagsUnsupported(errno)) return Failed(errno);
+    // A hard link fails rather than replace a file; then the old name goes. Should the
+    // system refuse to remove it, the snapshot is saved all the same, complete and
+    // under its name, and the temporary name stays as a second name of the same file,
+    // which takes no room: a failure reported for a file that is there would be false.
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return {};
+    }
+    if (errno == EEXIST) return NameTaken();
+    if (!HardLinksUnsupported(errno)) return Failed(errno);
+    return RenameOverPlaceholder(source, target);
+}
+
+// The folder holds the name: its flush puts the rename on the disk.
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    const int descriptor = open(FolderOf(Native(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return Failed(errno);
+    const Owned<OpenFile> folder(new OpenFile{descriptor});
+    return FlushToDisk(*folder);
 }
 
 std::wstring MakeTemporaryFile() {
@@ -103,7 +151,7 @@ std::wstring MakeTemporaryFile() {
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0) throw Exception(Reason(errno));
     close(descriptor);
-    return WideFromUtf8(name);
+    return WideFromPosixPath(name);
 }
 
 }  // namespace ui::platform

@@ -7,15 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/geometry.h"
+#include "ui/native.h"
 
 namespace ui::gtk {
 
 class MonitorCapture {
 public:
     virtual ~MonitorCapture() = default;
+    // The monitor's size in pixels now; none once it is gone.
+    virtual std::optional<TSize> Pixels() = 0;
     // Copies `size` pixels from `from` (the monitor's pixels) to `to` of the 32-bit rows
     // at `rows`, `stride` bytes apart, blue first. False, with the reason in `error`,
     // when they cannot all be read as they are on the monitor now.
@@ -31,6 +35,8 @@ void ChooseWaylandCapture();
 void ForgetWaylandCapture() noexcept;
 // The capture of `monitor`; null, with the reason in `error`, when it cannot be read.
 std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wstring& error);
+// The monitor that `screen` reads on Wayland; null on X11, where it reads the X screen.
+MonitorCapture* MonitorCaptureOf(platform::ScreenSource& screen);
 // The monitor's pixels per logical pixel on Wayland, where they need not be whole;
 // 0 elsewhere.
 double MonitorPixelScale(GdkMonitor* monitor);

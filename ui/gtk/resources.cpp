@@ -1,6 +1,6 @@
 // Raw-data resources compiled into the program (see ui/gtk/embed_resource.cmake).
 #include "ui/gtk/embedded_resources.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/platform.h"
 
 namespace ui::platform {
 

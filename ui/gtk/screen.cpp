@@ -7,8 +7,10 @@
 #include <vector>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
-#include "ui/gtk/gtk_platform.h"
 #include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/screen.h"
+#include "ui/gtk/widgets.h"
+#include "ui/platform.h"
 #include "ui/gtk/shared_memory.h"
 #include "ui/gtk/x11.h"
 
@@ -18,9 +20,14 @@ namespace ui::platform {
 
 struct BitmapMemory {
     std::int32_t width = 0, height = 0;
+    // The pixel format, the visual's when the bitmap was made: the server's copy into
+    // the bitmap and every reader of its pixels go by these.
     unsigned bitsPerPixel = 32;
+    int depth = 24;
+    ChannelMasks masks{};  // zero for a visual without true colour
     std::size_t stride = 0;
     std::unique_ptr<gtk::SharedImageMemory> shared;  // attached, or none
+    gtk::SegmentUse segmentUse = gtk::SegmentUse::KeptForNextSnapshot;
     std::vector<std::uint8_t> ordinary;
     std::uint8_t* pixels = nullptr;
 };
@@ -33,17 +40,9 @@ struct ScreenSource {
     std::unique_ptr<gtk::MonitorCapture> monitor;  // on Wayland, instead of the X screen
 };
 
-namespace {
-
-// The shared memory of the last bitmap, kept for the next one of the same size: each
-// new segment costs a round trip to the server and fresh pages on both sides, about a
-// tenth of a 1080p snapshot, while snapshots of one zone follow one another.
-std::unique_ptr<gtk::SharedImageMemory> spare;
-
-}  // namespace
-
 void Release(BitmapMemory* memory) noexcept {
-    if (memory && memory->shared) spare = std::move(memory->shared);
+    if (memory && memory->shared && memory->segmentUse == gtk::SegmentUse::KeptForNextSnapshot)
+        gtk::SnapshotSegments().Keep(std::move(memory->shared));
     delete memory;
 }
 
@@ -79,7 +78,7 @@ int ServerBitsPerPixel(Display* display, int depth) {
 }
 
 // The bitmap's memory seen as an X image, in little-endian order as BitmapBits has it.
-XImage DescribeAsImage(BitmapMemory& memory, const ScreenSource& screen) {
+XImage DescribeAsImage(BitmapMemory& memory) {
     XImage image{};
     image.width = memory.width;
     image.height = memory.height;
@@ -89,24 +88,15 @@ XImage DescribeAsImage(BitmapMemory& memory, const ScreenSource& screen) {
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
     image.bitmap_pad = 32;
-    image.depth = screen.depth;
+    image.depth = memory.depth;
     image.bytes_per_line = static_cast<int>(memory.stride);
     image.bits_per_pixel = static_cast<int>(memory.bitsPerPixel);
-    image.red_mask = screen.visual->red_mask;
-    image.green_mask = screen.visual->green_mask;
-    image.blue_mask = screen.visual->blue_mask;
+    image.red_mask = memory.masks[0];
+    image.green_mask = memory.masks[1];
+    image.blue_mask = memory.masks[2];
     image.obdata = memory.shared ? reinterpret_cast<char*>(memory.shared->Info()) : nullptr;
     XInitImage(&image);
     return image;
-}
-
-bool InsideRoot(const ScreenSource& screen, TPoint from, TSize size) {
-    ::Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(screen.display, screen.root, &root, &x, &y, &width, &height, &border, &depth)) return false;
-    return from.X >= 0 && from.Y >= 0 && std::int64_t{from.X} + size.Width <= width &&
-           std::int64_t{from.Y} + size.Height <= height;
 }
 
 }  // namespace
@@ -118,38 +108,7 @@ unsigned ScreenBitsPerPixel() {
 }
 
 Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel) {
-    Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
-    if (!memory) return nullptr;
-    BitmapMemory& m = *memory;
-    m.width = width;
-    m.height = height;
-    m.bitsPerPixel = bitsPerPixel;
-    m.stride = static_cast<std::size_t>(BitmapRowBytes(width, bitsPerPixel));
-    const std::size_t bytes = m.stride * std::size_t(height);
-    // The server writes into shared memory only in its own layout, and a local one's.
-    Display* display = gtk::XDisplayOrNull();
-    const bool sameLayout = display && ImageByteOrder(display) == LSBFirst &&
-                            ServerBitsPerPixel(display, VisualOf(display).depth) == int(m.bitsPerPixel);
-    if (sameLayout) {
-        if (spare && spare->Bytes() == bytes) {
-            m.shared = std::move(spare);
-        } else {
-            spare.reset();
-            auto fresh = std::make_unique<gtk::SharedImageMemory>();
-            if (fresh->Attach(display, bytes)) m.shared = std::move(fresh);
-        }
-        if (m.shared) {
-            m.pixels = m.shared->Data();
-            return memory;
-        }
-    }
-    try {
-        m.ordinary.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    m.pixels = m.ordinary.data();
-    return memory;
+    return gtk::AllocateScreenBitmap(width, height, bitsPerPixel, gtk::SegmentUse::KeptForNextSnapshot);
 }
 
 BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
@@ -159,15 +118,7 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     bits.BitsPerPixel = memory.bitsPerPixel;
     bits.TopRow = memory.pixels;
     bits.Stride = static_cast<std::ptrdiff_t>(memory.stride);
-    if (Display* display = gtk::XDisplayOrNull()) {
-        const Visual* visual = VisualOf(display).visual;
-        if (IsTrueColor(visual))
-            bits.Masks = ChannelMasks{static_cast<std::uint32_t>(visual->red_mask),
-                                      static_cast<std::uint32_t>(visual->green_mask),
-                                      static_cast<std::uint32_t>(visual->blue_mask)};
-    } else {
-        bits.Masks = ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF};  // what monitor captures are turned into
-    }
+    bits.Masks = memory.masks;
     return bits;
 }
 
@@ -201,11 +152,7 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
                         std::to_wstring(screen.depth) + L" bits), ce que le programme ne sait pas lire";
         return false;
     }
-    if (!InsideRoot(screen, from, size)) {
-        lastCopyError = L"La zone n\u2019est plus entièrement sur l\u2019écran";
-        return false;
-    }
-    XImage image = DescribeAsImage(bitmap, screen);
+    XImage image = DescribeAsImage(bitmap);
     const bool whole = to == TPoint{} && size == TSize{bitmap.width, bitmap.height};
     gtk::XErrorTrap trap;
     const bool copied = bitmap.shared && whole
@@ -228,6 +175,49 @@ std::wstring ScreenCopyErrorText() { return lastCopyError; }
 
 namespace ui::gtk {
 
-void ReleaseSpareBitmap() noexcept { platform::spare.reset(); }
+MonitorCapture* MonitorCaptureOf(platform::ScreenSource& screen) { return screen.monitor.get(); }
+
+platform::Owned<platform::BitmapMemory> AllocateScreenBitmap(std::int32_t width, std::int32_t height,
+                                                             unsigned bitsPerPixel, SegmentUse use) {
+    using platform::BitmapMemory;
+    platform::Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
+    if (!memory) return nullptr;
+    BitmapMemory& m = *memory;
+    m.width = width;
+    m.height = height;
+    m.bitsPerPixel = bitsPerPixel;
+    m.segmentUse = use;
+    m.stride = static_cast<std::size_t>(BitmapRowBytes(width, bitsPerPixel));
+    const std::size_t bytes = m.stride * std::size_t(height);
+    Display* display = XDisplayOrNull();
+    if (display) {
+        const platform::DefaultVisual visual = platform::VisualOf(display);
+        m.depth = visual.depth;
+        if (platform::IsTrueColor(visual.visual))
+            m.masks = ChannelMasks{static_cast<std::uint32_t>(visual.visual->red_mask),
+                                   static_cast<std::uint32_t>(visual.visual->green_mask),
+                                   static_cast<std::uint32_t>(visual.visual->blue_mask)};
+    } else {
+        m.masks = ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF};  // what Wayland monitor captures are turned into
+    }
+    // The server writes into shared memory only in its own layout, and a local one's.
+    const bool sameLayout = display && ImageByteOrder(display) == LSBFirst &&
+                            platform::ServerBitsPerPixel(display, m.depth) == int(m.bitsPerPixel);
+    if (sameLayout) {
+        m.shared = use == SegmentUse::KeptForNextSnapshot ? SnapshotSegments().Take(display, bytes)
+                                                          : AttachedSegment(display, bytes);
+        if (m.shared) {
+            m.pixels = m.shared->Data();
+            return memory;
+        }
+    }
+    try {
+        m.ordinary.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m.pixels = m.ordinary.data();
+    return memory;
+}
 
 }  // namespace ui::gtk

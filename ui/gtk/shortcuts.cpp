@@ -6,7 +6,7 @@
 #include <utility>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/focus.h"
 #include "ui/gtk/shortcut_command.h"
 #include "ui/gtk/x11.h"
 

@@ -1,11 +1,13 @@
 // The shutter sound through libcanberra, which plays on the desktop's sound server in
 // the background.
 #include <canberra.h>
-
-#include "ui/gtk/gtk_platform.h"
-#include "ui/utf8.h"
+#include <glib.h>
 
 #include <utility>
+
+#include "ui/gtk/sound.h"
+#include "ui/platform.h"
+#include "ui/utf8.h"
 
 namespace ui::platform {
 
@@ -29,7 +31,7 @@ bool PlaySoundFile(const std::wstring& path) {
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, g_get_application_name(), nullptr);
     }
     // Never cached by the sound server under the copy's name: the copy is temporary.
-    return ca_context_play(context, SoundId, CA_PROP_MEDIA_FILENAME, Utf8FromWide(path).c_str(),
+    return ca_context_play(context, SoundId, CA_PROP_MEDIA_FILENAME, PosixPathFromWide(path).c_str(),
                            CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
 }
 

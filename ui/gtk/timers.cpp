@@ -1,7 +1,10 @@
-// One-shot timers on GLib's main context, which the message loop runs.
+// One-shot timers and posted actions on GLib's main context, which the message loop
+// runs.
+#include <glib.h>
+
 #include <functional>
 
-#include "ui/gtk/gtk_platform.h"
+#include "ui/platform.h"
 
 namespace ui::platform {
 
@@ -18,6 +21,13 @@ void DeleteAction(gpointer action) { delete static_cast<std::function<void()>*>(
 
 void StartTimer(unsigned milliseconds, std::function<void()> fired) {
     g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, RunOnce, new std::function<void()>(std::move(fired)), DeleteAction);
+}
+
+// An idle source, which any thread may add and which always waits for the loop (where
+// g_main_context_invoke would run at once on the main thread). At the priority of
+// events, so that it keeps their order and is not put off behind drawing.
+void PostToMessageLoop(std::function<void()> action) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, RunOnce, new std::function<void()>(std::move(action)), DeleteAction);
 }
 
 }  // namespace ui::platform

@@ -15,6 +15,7 @@ public:
     // The output's pixels as they were when the zone was chosen: a monitor whose mode
     // changed since is not read with the old zone.
     ScreencopyCapture(Outputs& outputs, const Output& output);
+    std::optional<TSize> Pixels() override;
     bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
 
 private:

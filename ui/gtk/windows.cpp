@@ -8,8 +8,11 @@
 
 #include "ui/dpi.h"
 #include "ui/exception.h"
-#include "ui/gtk/gtk_platform.h"
+#include "ui/gtk/backdrop.h"
+#include "ui/gtk/focus.h"
 #include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/screen_dpi.h"
+#include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
 
 namespace ui::platform {
@@ -131,6 +134,25 @@ gboolean MovedOrMapped(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+// The client size that the design gives at the desktop's text scaling, in GTK's
+// logical pixels; none for a form that covers its monitor.
+std::optional<TSize> DesignedClientSize(const FormProperties& p) {
+    if (p.ClientWidth <= 0 || p.ClientHeight <= 0) return std::nullopt;
+    const int dpi = gtk::ScreenDpi();
+    return TSize{ScaleForDpi(p.ClientWidth, dpi), ScaleForDpi(p.ClientHeight, dpi)};
+}
+
+// The desktop's text scaling changed (Xft/DPI, through its settings manager): the
+// window takes its designed size at the new scaling and lays its controls out again,
+// as a Windows one does on WM_DPICHANGED.
+void TextScalingChanged(GObject*, GParamSpec*, gpointer data) {
+    auto& window = *static_cast<Window*>(data);
+    if (!window.fixed) return;
+    if (const auto size = DesignedClientSize(window.form.Properties()))
+        gtk_widget_set_size_request(window.fixed, size->Width, size->Height);
+    input::DpiChanged(window.form);
+}
+
 // In device pixels; a dimmed window without a compositing manager paints the screen
 // as it was below it, then its own painting blended over it.
 gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -224,6 +246,7 @@ private:
 
 void Release(Window* window) noexcept {
     if (!window) return;
+    if (window->textScalingHandler) g_signal_handler_disconnect(gdk_screen_get_default(), window->textScalingHandler);
     if (window->widget) gtk_widget_destroy(window->widget);
     delete window;
 }
@@ -257,10 +280,9 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     }
 
     GdkRectangle bounds = area;
-    if (p.ClientWidth > 0 && p.ClientHeight > 0) {
-        const int dpi = gtk::ScreenDpi();
-        bounds.width = ScaleForDpi(p.ClientWidth, dpi);
-        bounds.height = ScaleForDpi(p.ClientHeight, dpi);
+    if (const auto size = DesignedClientSize(p)) {
+        bounds.width = size->Width;
+        bounds.height = size->Height;
         if (p.Placement == Position::ScreenCenter) {
             const TPoint topLeft = CentreIn(TRect{area.x, area.y, area.x + area.width, area.y + area.height},
                                             bounds.width, bounds.height);
@@ -291,6 +313,8 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     g_signal_connect(window->widget, "map-event", G_CALLBACK(MovedOrMapped), data);
     g_signal_connect(window->widget, "realize", G_CALLBACK(Realized), data);
     g_signal_connect(window->fixed, "draw", G_CALLBACK(Draw), data);
+    window->textScalingHandler =
+        g_signal_connect(gdk_screen_get_default(), "notify::resolution", G_CALLBACK(TextScalingChanged), data);
     return window;
 }
 
@@ -338,3 +362,17 @@ TRect FormClientScreenRect(const Window& window) { return window.clientOnScreen;
 int FormWindowDpi(const Window&) { return gtk::ScreenDpi(); }
 
 }  // namespace ui::platform
+
+namespace ui::gtk {
+
+namespace {
+
+void ForgetWidget(GtkWidget*, gpointer slot) { *static_cast<GtkWidget**>(slot) = nullptr; }
+
+}  // namespace
+
+void ForgetWhenDestroyed(GtkWidget** widget) {
+    g_signal_connect(*widget, "destroy", G_CALLBACK(ForgetWidget), widget);
+}
+
+}  // namespace ui::gtk

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -28,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const std::wstring& path) { return fs::path(Utf8FromWide(path)); }
+fs::path Native(const std::wstring& path) { return fs::path(PosixPathFromWide(path)); }
 
 std::wstring Reason(int error) { return WideFromUtf8(std::strerror(error)); }
 
@@ -49,7 +51,10 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 bool RemoveFileAt(const std::wstring& path) {
-    if (null::TheScript().playing == path) return false;  // in use, as on Windows
+    {
+        const std::scoped_lock lock(null::ScriptMutex());
+        if (null::TheScript().playing == path) return false;  // in use, as on Windows
+    }
     std::error_code error;
     return fs::remove(Native(path), error);
 }
@@ -62,13 +67,20 @@ FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
 }
 
 FileOutcome WriteToFile(OpenFile& file, const std::uint8_t* data, std::size_t size) {
-    if (null::TheScript().writesFail) return Failed(ENOSPC);
+    std::function<void(const std::wstring&)> onWrite;
+    {
+        const std::scoped_lock lock(null::ScriptMutex());
+        if (null::TheScript().writesFail) return Failed(ENOSPC);
+        onWrite = null::TheScript().onWrite;
+    }
+    if (onWrite) onWrite(file.path);
     if (std::fwrite(data, 1, size, file.stream) != size) return Failed(errno);
     return {};
 }
 
 FileOutcome FlushToDisk(OpenFile& file) {
     if (std::fflush(file.stream) != 0) return Failed(errno);
+    const std::scoped_lock lock(null::ScriptMutex());
     null::TheScript().flushed.push_back(file.path);
     return {};
 }
@@ -81,6 +93,10 @@ FileOutcome CloseFile(Owned<OpenFile>& file) {
 }
 
 FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring& to) {
+    {
+        const std::scoped_lock lock(null::ScriptMutex());
+        if (null::TheScript().renameRefused.contains(to)) return Failed(EACCES);
+    }
     // A hard link fails rather than replace a file; then the old name goes.
     std::error_code error;
     fs::create_hard_link(Native(from), Native(to), error);
@@ -90,13 +106,19 @@ FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring&
     return {};
 }
 
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    if (null::TheScript().nameFlushesFail) return Failed(EIO);
+    null::TheScript().flushedNames.push_back({path, PathExists(path)});
+    return {};
+}
+
 std::wstring MakeTemporaryFile() {
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path path = null::TheScript().temporaryFolder / ("tmp" + std::to_string(seed() % 0xFFFF) + ".tmp");
         if (std::FILE* stream = std::fopen(path.c_str(), "wbx")) {
             std::fclose(stream);
-            const std::wstring made = WideFromUtf8(path.string());
+            const std::wstring made = WideFromPosixPath(path.string());
             if (null::TheScript().onTemporaryFile) null::TheScript().onTemporaryFile(made);
             return made;
         }

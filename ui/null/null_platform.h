@@ -2,6 +2,10 @@
 // The layer without a screen: windows and controls keep their state in memory,
 // dialogs answer from a script, files are real files, and tests drive events by
 // hand. It lets the program's commands run and be checked natively.
+//
+// Background jobs call the file hooks from worker threads: the fields those read or
+// write are marked, and a test changes them only while no job runs (or under
+// ScriptMutex()).
 
 #include <array>
 #include <cstdint>
@@ -9,8 +13,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/controls.h"
@@ -42,8 +49,12 @@ struct Script {
     std::vector<std::wstring> fatalMessages;
     // Runs while a form is shown modally; it may send events and close the form.
     std::function<void(Form&)> whileModal;
+    // Runs while the folder chooser or a message box is up.
+    std::function<void()> whileDialog;
     // Where a window's client area lies on the virtual screen, and its monitor's DPI.
     TRect clientScreenRect{0, 0, 1920, 1080};
+    // The monitors, the primary one first.
+    std::vector<TRect> monitors{{0, 0, 1920, 1080}};
     int dpi = 96;
     // What the screen shows at each virtual-screen point (red, green, blue).
     std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {
@@ -56,7 +67,7 @@ struct Script {
     // Called at each sound call, to see the program's state at that moment.
     std::function<void()> onSound;
     // The file the current sound reads; it cannot be removed until the sound ends,
-    // as on Windows.
+    // as on Windows. (Worker threads)
     std::optional<std::wstring> playing;
     // Raw-data resources of the program, by name.
     std::map<std::wstring, std::vector<std::uint8_t>> resources;
@@ -64,19 +75,33 @@ struct Script {
     std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
     // Called with each temporary file made, as another program could act right then.
     std::function<void(const std::wstring& path)> onTemporaryFile;
-    // Makes every write to a file fail, as on a full disk.
+    // Makes every write to a file fail, as on a full disk. (Worker threads)
     bool writesFail = false;
-    // Files put on the disk by FlushToDisk, in order.
+    // Called before each write to a file, with the file's path, on the thread that
+    // writes. (Worker threads)
+    std::function<void(const std::wstring& path)> onWrite;
+    // Names that a file cannot be renamed to, as in a folder whose rights changed.
+    // (Worker threads)
+    std::set<std::wstring> renameRefused;
+    // Files put on the disk by FlushToDisk, in order. (Worker threads)
     std::vector<std::wstring> flushed;
+    // Names put on the disk by FlushNameToDisk, in order, and whether a file had each
+    // at that moment.
+    std::vector<std::pair<std::wstring, bool>> flushedNames;
+    // Makes FlushNameToDisk fail, as on a disk that fails.
+    bool nameFlushesFail = false;
     // Actions waiting for RunLater's delay, in order.
     std::vector<std::function<void()>> later;
     // Shapes drawn on canvases, as text such as "Rectangle(1,2,3,4) pen=255,0,0/2 brush=clear".
     std::vector<std::string> drawing;
 };
 
-// The script of the current test; Reset() starts a fresh one.
+// The script of the current test; Reset() starts a fresh one, and forgets the
+// actions posted to the message loop.
 Script& TheScript();
 void Reset();
+// Guards the fields of the script that worker threads use.
+std::mutex& ScriptMutex();
 
 // Clicks a control as the user would: errors go to the error box.
 void Click(Control& control);
@@ -94,5 +119,11 @@ bool IsShowing(const Form& form);
 void PressShortcut(GlobalShortcut& shortcut);
 // Runs the actions that RunLater has put off so far, as if their time had come.
 void RunLaterActions();
+// Runs what was posted to the message loop, and what those post in turn, as the loop
+// would, until nothing is left.
+void RunPostedActions();
+// Runs the posted actions and waits for the background jobs they and the commands
+// started, their reports included: the state a person finds a moment later.
+void RunUntilIdle();
 
 }  // namespace ui::null

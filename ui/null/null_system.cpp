@@ -1,4 +1,8 @@
 // The application, the screen, sound, resources and timers, all scripted.
+#include <deque>
+#include <mutex>
+
+#include "ui/background_jobs.h"
 #include "ui/exception.h"
 #include "ui/null/null_platform.h"
 #include "ui/platform.h"
@@ -9,10 +13,36 @@ namespace null {
 
 namespace {
 Script script;
-}
+std::mutex scriptMutex;
+std::mutex postedMutex;
+std::deque<std::function<void()>> posted;
+}  // namespace
 
 Script& TheScript() { return script; }
-void Reset() { script = Script{}; }
+std::mutex& ScriptMutex() { return scriptMutex; }
+
+void Reset() {
+    script = Script{};
+    const std::scoped_lock lock(postedMutex);
+    posted.clear();
+}
+
+void RunUntilIdle() {
+    RunPostedActions();
+    FinishBackgroundJobs();
+    RunPostedActions();
+}
+
+void RunPostedActions() {
+    for (;;) {
+        std::unique_lock lock(postedMutex);
+        if (posted.empty()) return;
+        const std::function<void()> action = std::move(posted.front());
+        posted.pop_front();
+        lock.unlock();
+        action();
+    }
+}
 
 void RunLaterActions() {
     std::vector<std::function<void()>> due;
@@ -43,6 +73,11 @@ std::wstring ApplicationTitle() { return L"Orbalise"; }
 void RunMessageLoop() {}
 void QuitMessageLoop() {}
 
+void PostToMessageLoop(std::function<void()> action) {
+    const std::scoped_lock lock(null::postedMutex);
+    null::posted.push_back(std::move(action));
+}
+
 unsigned ScreenBitsPerPixel() { return 32; }
 
 // Always 32 bits per pixel, the only depth ScreenBitsPerPixel gives here.
@@ -64,6 +99,8 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
 
 Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
 
+std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monitors; }
+
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     if (null::TheScript().screenCopyFails) return false;
     for (int y = 0; y < size.Height; ++y)
@@ -82,6 +119,7 @@ std::wstring ScreenCopyErrorText() { return L""; }
 bool PlaySoundFile(const std::wstring& path) {
     null::TheScript().sounds.push_back(L"play " + path);
     if (null::TheScript().onSound) null::TheScript().onSound();
+    const std::scoped_lock lock(null::ScriptMutex());
     null::TheScript().playing = path;
     return true;
 }
@@ -89,6 +127,7 @@ bool PlaySoundFile(const std::wstring& path) {
 void StopSound() {
     null::TheScript().sounds.push_back(L"stop");
     if (null::TheScript().onSound) null::TheScript().onSound();
+    const std::scoped_lock lock(null::ScriptMutex());
     null::TheScript().playing.reset();
 }
 

@@ -100,6 +100,7 @@ void DrawRectangle(PaintTarget&, const TRect& area, const TPen& pen, const TBrus
 
 void ShowMessageBox(Window*, const std::wstring& text, const std::wstring&, MessageKind kind) {
     (kind == MessageKind::Error ? null::TheScript().errorBoxes : null::TheScript().messages).push_back(text);
+    if (null::TheScript().whileDialog) null::TheScript().whileDialog();
 }
 
 void ShowFatalMessage(const std::wstring& text, const std::wstring&) noexcept {
@@ -109,6 +110,7 @@ void ShowFatalMessage(const std::wstring& text, const std::wstring&) noexcept {
 std::optional<std::wstring> ChooseFolder(Window*, const std::wstring&, const std::wstring& initial) {
     null::Script& script = null::TheScript();
     script.folderChooserStarts.push_back(initial);
+    if (script.whileDialog) script.whileDialog();
     if (script.folderChoices.empty()) return std::nullopt;
     std::optional<std::wstring> choice = script.folderChoices.front();
     script.folderChoices.pop_front();

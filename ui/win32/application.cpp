@@ -30,9 +30,16 @@ void StartApplication() {
         StopApplication();
         throw Exception(L"Impossible de préparer les fenêtres : " + win32::SystemErrorMessage(error));
     }
+    try {
+        win32::StartPostedActions();
+    } catch (...) {
+        StopApplication();
+        throw;
+    }
 }
 
 void StopApplication() noexcept {
+    win32::StopPostedActions();
     UnregisterClassW(win32::FormClassName, GetModuleHandleW(nullptr));
     if (oleInitialized) OleUninitialize();
     oleInitialized = false;

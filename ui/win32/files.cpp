@@ -92,6 +92,18 @@ FileOutcome RenameWithoutReplacing(const std::wstring& from, const std::wstring&
     return NameTakenError(error) ? FileOutcome{FileOutcome::NameTaken, {}} : Failed(error);
 }
 
+// NTFS commits a rename to its log lazily, seconds later, and a power cut before that
+// takes the rename back. A flush of the file commits its pending metadata changes,
+// its new name among them; the flush before the rename came too early for that.
+FileOutcome FlushNameToDisk(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(GetLastError());
+    const Owned<OpenFile> file(new OpenFile{handle});
+    return FlushToDisk(*file);
+}
+
 std::wstring MakeTemporaryFile() {
     wchar_t folder[MAX_PATH + 1] = {};
     wchar_t name[MAX_PATH] = {};

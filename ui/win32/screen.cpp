@@ -113,6 +113,27 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
 // One screen for all monitors, in virtual-screen coordinates, whatever window shows it.
 Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
 
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    auto& monitors = *reinterpret_cast<std::vector<TRect>*>(list);
+    const TRect rect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+    monitors.insert((info.dwFlags & MONITORINFOF_PRIMARY) ? monitors.begin() : monitors.end(), rect);
+    return TRUE;
+}
+
+}  // namespace
+
+// In physical pixels, the process being aware of each monitor's DPI.
+std::vector<TRect> ListMonitors(ScreenSource&) {
+    std::vector<TRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     const win32::WindowDC screen(nullptr);
     if (!screen.get()) {

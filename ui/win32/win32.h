@@ -39,6 +39,9 @@ namespace win32 {
 extern const wchar_t FormClassName[];
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The receiver of PostToMessageLoop, from the application's start to its end.
+void StartPostedActions();
+void StopPostedActions() noexcept;
 // Reports a press of the hot key registered under `id`.
 void PressShortcut(int id) noexcept;
 

@@ -1,0 +1,51 @@
+#pragma once
+// Decides, from the pictures of the zone as they come, when a new picture has appeared
+// and settled and should be saved: once a picture has stayed the same (ShowSamePicture)
+// for SettleTime, it is saved unless it is the same as one already saved into the
+// current folder. The pictures come with the time they were copied at; the detector
+// knows nothing of screens, timers or files (docs/automatic-snapshots.md).
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "watch/picture_summary.h"
+
+namespace watch {
+
+constexpr std::chrono::milliseconds SettleTime{1000};
+
+enum class Action {
+    Wait,
+    SaveFrame,  // save the picture last given, now; it counts as saved from here on
+};
+
+class NewPictureDetector {
+public:
+    // The zone's picture as copied at `now`, a time from any steady clock.
+    Action Observe(std::chrono::milliseconds now, const Picture& picture);
+    // The zone is known not to have changed since the picture last given (nothing was
+    // drawn there), so it was not copied again.
+    Action ObserveUnchanged(std::chrono::milliseconds now);
+    // A picture saved by other means (the button, the shortcut): it counts as saved.
+    void NoteSaved(const Picture& picture);
+    // Watching starts again after a pause: what was seen before it does not count, so
+    // the picture must settle anew; what was saved still counts.
+    void Restart();
+    // A new folder or a new zone: nothing counts as saved, and the picture must settle.
+    void Forget();
+
+private:
+    Action Settle(std::chrono::milliseconds now);
+
+    PictureSummary latest_;
+    // The first picture of the still period under way, and when it was copied; none
+    // before the first picture and after Restart.
+    std::optional<PictureSummary> stillSince_;
+    std::chrono::milliseconds stillStart_{};
+    // Whether the still period's picture has been judged already, saved or not.
+    bool judged_ = false;
+    std::vector<PictureSummary> saved_;
+};
+
+}  // namespace watch
