@@ -375,6 +375,14 @@ class SwayTestCase(PosixPaths, unittest.TestCase):
         self.desktop.wait_gone(CHOOSER_TITLE)
         self.wait_label("Dossier : ", f"Dossier : {path}")
 
+    def open_folder_chooser(self):
+        self.press_button("Choisir le dossier")
+        self.desktop.wait_window(CHOOSER_TITLE, focused=True)
+
+    def cancel_folder_chooser(self):
+        self.press_button("Annuler")
+        self.desktop.wait_gone(CHOOSER_TITLE)
+
     def overlay(self):
         return [n for n in self.desktop.accessible_tree()
                 if n["role"] == "frame" and n["name"] == "" and "showing" in n["states"]]

@@ -8,6 +8,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
 
 from picture import decode_png, first_difference  # noqa: E402
+from scenarios import ModalLoopPressScenarios  # noqa: E402
 from sway import Output, SwayTestCase  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
@@ -82,6 +83,15 @@ class ScaleOne(ExactPixels, SwayTestCase):
         self.assertEqual(self.dismiss_box(NOT_RUNNING)[0], "Orbalise")
         self.assertNotEqual(command.wait(timeout=30), 0)
         self.assertIn(NOT_RUNNING, self.desktop.output_of(command))
+
+
+class SnapshotCommandDuringModalLoops(ModalLoopPressScenarios, SwayTestCase):
+    """`orbalise --snapshot` stands for the shortcut here, and is held to its rule: a
+    press inside the overlay, the chooser or a box does nothing, then or later."""
+
+    def press_shortcut(self):
+        command = self.desktop.launch("--snapshot")
+        self.assertEqual(command.wait(timeout=30), 0, self.desktop.output_of(command))
 
 
 class ScaleTwo(ExactPixels, SwayTestCase):
