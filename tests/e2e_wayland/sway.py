@@ -10,6 +10,7 @@ through a virtual pointer (tests/probe/wayland_pointer.c) and wtype; the screen 
 through the compositor's capture (tests/probe/wayland_screen.c); windows' places come
 from sway's IPC, controls' from AT-SPI. Everything started is stopped by process id."""
 import atexit
+import functools
 import itertools
 import json
 import os
@@ -46,6 +47,20 @@ def output_picture_pixel(index):
     """The picture of output `index`: the shared test picture on the first, shifted on
     the others, so that pixels read from the wrong monitor never match."""
     return lambda x, y: picture.picture_pixel(x + 3000 * index, y + 2000 * index)
+
+
+def start_session_bus(runtime, spawn):
+    """A session D-Bus of the test's own, listening in the `runtime` folder and started
+    with spawn(argv, **popen_arguments); its address."""
+    read_end, write_end = os.pipe()
+    try:
+        spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog", f"--address=unix:dir={runtime}",
+               f"--print-address={write_end}"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+              stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        return read_line(read_end, 15, "dbus-daemon")
+    finally:
+        os.close(read_end)
 
 
 def stop_bus_services(bus_address, ours):
@@ -158,16 +173,7 @@ class SwayDesktop:
     def _start_bus(self):
         self.runtime = self.scratch / "runtime"
         self.runtime.mkdir(mode=0o700)
-        read_end, write_end = os.pipe()
-        try:
-            self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
-                         f"--address=unix:dir={self.runtime}", f"--print-address={write_end}"],
-                        self.base_env(), pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            self.bus_address = read_line(read_end, 15, "dbus-daemon")
-        finally:
-            os.close(read_end)
+        self.bus_address = start_session_bus(self.runtime, functools.partial(self._spawn, env=self.base_env()))
 
     def base_env(self, **extra):
         env = {k: v for k, v in os.environ.items()

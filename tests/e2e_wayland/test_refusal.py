@@ -14,8 +14,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 
-from servers import read_line, stop  # noqa: E402
-from sway import stop_bus_services  # noqa: E402
+from servers import stop  # noqa: E402
+from sway import start_session_bus, stop_bus_services  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -32,15 +32,7 @@ class NoCaptureProtocol(unittest.TestCase):
         self.addCleanup(self.stop_all)
         self.runtime = self.scratch / "runtime"
         self.runtime.mkdir(mode=0o700)
-        read_end, write_end = os.pipe()
-        try:
-            self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
-                        f"--address=unix:dir={self.runtime}", f"--print-address={write_end}"],
-                       pass_fds=(write_end,))
-            os.close(write_end)
-            self.bus = read_line(read_end, 15, "dbus-daemon")
-        finally:
-            os.close(read_end)
+        self.bus = start_session_bus(self.runtime, self.spawn)
         self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-orbalise",
                     "--virtual-monitor", "1280x1024"])
         socket = self.runtime / "wayland-orbalise"

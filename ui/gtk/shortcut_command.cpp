@@ -19,20 +19,6 @@ constexpr guint32 DoNotQueue = 4;
 constexpr guint32 PrimaryOwner = 1;
 constexpr int AnswerTimeMs = 10000;
 
-struct ErrorFree {
-    void operator()(GError* error) const noexcept { g_error_free(error); }
-};
-using ErrorRef = std::unique_ptr<GError, ErrorFree>;
-
-struct VariantUnref {
-    void operator()(GVariant* value) const noexcept { g_variant_unref(value); }
-};
-using VariantRef = std::unique_ptr<GVariant, VariantUnref>;
-
-struct NodeInfoUnref {
-    void operator()(GDBusNodeInfo* info) const noexcept { g_dbus_node_info_unref(info); }
-};
-
 GDBusConnection* SessionBus(ErrorRef& error) {
     GError* raw = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
@@ -56,7 +42,7 @@ std::unique_ptr<ShortcutCommand> ShortcutCommand::Receive(GlobalShortcut& shortc
     GDBusConnection* bus = SessionBus(error);
     if (!bus) return nullptr;
     std::unique_ptr<ShortcutCommand> command(new ShortcutCommand(bus, shortcut));
-    static const std::unique_ptr<GDBusNodeInfo, NodeInfoUnref> node(g_dbus_node_info_new_for_xml(Description, nullptr));
+    static const NodeInfoRef node(g_dbus_node_info_new_for_xml(Description, nullptr));
     static const GDBusInterfaceVTable calls{Called, nullptr, nullptr, {}};
     command->object_ = g_dbus_connection_register_object(bus, ObjectPath, node->interfaces[0], &calls,
                                                          command.get(), nullptr, nullptr);
