@@ -53,9 +53,16 @@ TForm1::TForm1()
 
 void TForm1::CreateHandle() {
     ui::Form::CreateHandle();
-    Button3.SetHint(SnapshotShortcut.Register(*this)
-                        ? L"Raccourci : " + SnapshotShortcut.Text()
-                        : L"Raccourci " + SnapshotShortcut.Text() + L" indisponible : un autre programme l\u2019utilise");
+    const bool registered = SnapshotShortcut.Register(*this);
+    if (ui::GlobalShortcut::SystemHoldsKeys())
+        Button3.SetHint(registered ? L"Raccourci : " + SnapshotShortcut.Text()
+                                   : L"Raccourci " + SnapshotShortcut.Text() +
+                                         L" indisponible : un autre programme l\u2019utilise");
+    else
+        Button3.SetHint(registered ? L"Raccourci : associez la commande \u00AB orbalise --snapshot \u00BB à des "
+                                     L"touches dans la configuration du bureau"
+                                   : L"Raccourci indisponible : la commande \u00AB orbalise --snapshot \u00BB "
+                                     L"s\u2019adresse à un autre Orbalise déjà lancé");
 }
 
 void TForm1::Button1Click(ui::Control&) {

@@ -2,11 +2,28 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "app/main_form.h"
 #include "ui/application.h"
+#include "ui/shortcut.h"
 
-int RunProgram() {
+namespace {
+
+int AskRunningProgramForSnapshot() {
+    try {
+        ui::GlobalShortcut::PressRunning();
+        return EXIT_SUCCESS;
+    } catch (...) {
+        ui::ShowFatalError();
+        return EXIT_FAILURE;
+    }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--snapshot") return AskRunningProgramForSnapshot();
     std::optional<ui::Application> Application;
     try {
         Application.emplace();

@@ -4,8 +4,11 @@
 
 #include "app/main_form.h"
 #include "selection/select_form.h"
+#include "ui/screen.h"
 
 void TForm1::Button2Click(ui::Control&) {
+    // Some desktops grant one capture at a time: the old zone's goes before the overlay.
+    Capture.CaptureScreen.reset();
     const ui::TRect R = SelectRectangle();
     Capture.CaptureRect = R;
     Label3.SetCaption(L"Zone : (" + std::to_wstring(R.Left) + L"," + std::to_wstring(R.Top) + L")-(" +
@@ -15,5 +18,7 @@ void TForm1::Button2Click(ui::Control&) {
 ui::TRect TForm1::SelectRectangle() {
     const std::unique_ptr<TSelectForm> SelectForm = TSelectForm::CreateNew();
     SelectForm->ShowModal();
-    return SelectForm->SelectedZone();
+    const ui::TRect Zone = SelectForm->SelectedZone();
+    if (!ui::IsRectEmpty(Zone)) Capture.CaptureScreen = ui::GetDC(*SelectForm);
+    return Zone;
 }

@@ -1,5 +1,5 @@
-# The native Linux program: the same sources as the Windows one on the GTK 3 (X11)
-# layer, what installs it on a freedesktop.org desktop, and its Debian package.
+# The native Linux program: the same sources as the Windows one on the GTK 3 layer
+# (X11 and Wayland), what installs it on a freedesktop.org desktop, and its Debian package.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 add_library(orbalise_app_gtk STATIC ${APP_SOURCES})
@@ -45,8 +45,8 @@ set(CPACK_PACKAGE_VENDOR Orbalise)
 set(CPACK_PACKAGE_CONTACT "Orbalise <orbalise@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Clichés numérotés d’une zone fixe de l’écran")
 set(CPACK_PACKAGE_DESCRIPTION "Orbalise enregistre des clichés d’une zone fixe de l’écran dans des fichiers PNG
-numérotés (Capture1.png, Capture2.png, …), pixel pour pixel, d’un clic ou par le
-raccourci Ctrl+Alt+Maj+C. Il lui faut une session X11.")
+numérotés (Capture1.png, Capture2.png, …), pixel pour pixel, d’un clic ou par un
+raccourci, dans une session X11 ou Wayland.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -14,7 +14,7 @@ set -euo pipefail
 
 native=(
   cmake make g++ python3 pkg-config dpkg-dev zlib1g-dev
-  libgtk-3-dev libx11-dev libxext-dev libcanberra-dev
+  libgtk-3-dev libx11-dev libxext-dev libcanberra-dev libwayland-dev wayland-protocols
   xvfb xdotool imagemagick  # a private display and its screenshot, where there is none
 )
 windows=(
@@ -31,6 +31,7 @@ tests=(
   dbus-daemon at-spi2-core python3-pyatspi python3-xlib xcompmgr
   xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux libfuse3-dev
   weston xwayland x11-xserver-utils
+  sway swaybg wtype mutter  # the Wayland desktops of the tests
 )
 
 packages=()

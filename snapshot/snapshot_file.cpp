@@ -54,6 +54,11 @@ void WritePngOf(const ui::BitmapBits& bits, png::ByteSink& sink) {
     }
 }
 
+[[noreturn]] void ThrowCopyFailure() {
+    const std::wstring reason = ui::LastSystemErrorText();
+    throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
+}
+
 // The file of one snapshot, from its copied pixels: compressed into a staged file on
 // a worker thread, named in the order the snapshots were taken, reported on the main
 // thread. The bitmap goes back to the main thread, which made it, as soon as the file
@@ -122,24 +127,24 @@ void WriteSnapshot(CaptureState& State, SnapshotReports reports) {
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
 
+    // Without the zone's own screen (no zone command set it), the whole screen.
+    std::unique_ptr<ui::ScreenDC> WholeScreen;
+    const ui::ScreenDC& ScreenDC = State.CaptureScreen ? *State.CaptureScreen : *(WholeScreen = ui::GetDC());
+    if (!ScreenDC.Source()) ThrowCopyFailure();  // the system gave no access to it, and says why
+
     // Beside or between monitors the screen has no pixels, and those read would pass for
     // the zone's: after a change of the monitors' layout the zone must be chosen again.
-    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects()))
+    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects(ScreenDC)))
         throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
                             L"moniteurs : sélectionnez-la de nouveau");
 
     auto Bitmap = std::make_unique<ui::TBitmap>();
     Bitmap->SetWidth(static_cast<std::int32_t>(W));
     Bitmap->SetHeight(static_cast<std::int32_t>(H));
-    {
-        const auto ScreenDC = ui::GetDC();
-        if (!ui::BitBlt(*Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), *ScreenDC, CaptureRect.Left,
-                        CaptureRect.Top, ui::RasterOp::SrcCopy)) {
-            // A black or partial picture would pass for a snapshot: nothing is written.
-            const std::wstring reason = ui::LastSystemErrorText();
-            throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
-        }
-    }
+    // A black or partial picture would pass for a snapshot: nothing is written.
+    if (!ui::BitBlt(*Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), ScreenDC, CaptureRect.Left,
+                    CaptureRect.Top, ui::RasterOp::SrcCopy))
+        ThrowCopyFailure();
     const ui::BitmapBits bits = Bitmap->Bits();
     const std::uint64_t bytes = std::uint64_t{bits.Height} * static_cast<std::uint64_t>(std::abs(bits.Stride));
     ui::StartBackgroundJob(std::make_unique<SnapshotFileJob>(State, std::move(Bitmap), bits, std::move(reports)), bytes);

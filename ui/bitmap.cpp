@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/exception.h"
+#include "ui/form.h"
 #include "ui/platform.h"
 #include "ui/screen.h"
 
@@ -47,7 +48,9 @@ platform::BitmapMemory& TBitmap::Memory() {
 
 BitmapBits TBitmap::Bits() { return platform::BitmapMemoryBits(Memory()); }
 
-ScreenDC::ScreenDC() : source_(platform::OpenScreen()) {}
+ScreenDC::ScreenDC() : source_(platform::OpenScreen(nullptr)) {}
+
+ScreenDC::ScreenDC(const Form& shown) : source_(platform::OpenScreen(shown.NativeWindow())) {}
 
 bool BitBlt(TBitmap& Dest, int X, int Y, int Width, int Height, const ScreenDC& Source, int XSrc, int YSrc, RasterOp) {
     platform::BitmapMemory& memory = Dest.Memory();

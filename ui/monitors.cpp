@@ -28,7 +28,7 @@ bool Contains(const TRect& outer, const TRect& inner) {
 
 }  // namespace
 
-std::vector<TRect> MonitorRects() { return platform::ListMonitors(); }
+std::vector<TRect> MonitorRects(const ScreenDC& screen) { return platform::ListMonitors(*screen.Source()); }
 
 // Cut along every monitor edge that crosses it, the zone falls into pieces that each
 // lie wholly on a monitor or wholly off them all.

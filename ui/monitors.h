@@ -1,15 +1,18 @@
 #pragma once
-// The desktop's monitors, and which areas of the virtual screen they show.
+// The desktop's monitors, and which areas of a screen they show.
 
 #include <span>
 #include <vector>
 
 #include "ui/geometry.h"
+#include "ui/screen.h"
 
 namespace ui {
 
-// Each monitor's rectangle in virtual-screen pixels, the primary one first.
-std::vector<TRect> MonitorRects();
+// Each monitor's rectangle that the opened `screen` shows, in its coordinates, the
+// primary one first: the virtual screen's monitors; on Wayland the screen's one
+// monitor in its own pixels, and none once it is gone.
+std::vector<TRect> MonitorRects(const ScreenDC& screen);
 
 // Whether every pixel of `zone` lies on one of `monitors`. Elsewhere (beside a smaller
 // monitor in a layout of monitors of different sizes, or off them all) the screen

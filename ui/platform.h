@@ -111,10 +111,16 @@ unsigned ScreenBitsPerPixel();
 // ScreenBitsPerPixel said), rows padded to 32 bits; null when there is no room for them.
 Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel);
 BitmapBits BitmapMemoryBits(BitmapMemory& memory);
-// Each monitor's rectangle in virtual-screen pixels, the primary one first.
-std::vector<TRect> ListMonitors();
-// Null when the system gives no access to the screen.
-Owned<ScreenSource> OpenScreen();
+// The screen that shows `shown` (the zone's overlay), read in the coordinates that
+// FormClientScreenRect gives that window; with no window, the whole screen. Where a
+// desktop has no screen in common to its monitors (Wayland), it is the window's
+// monitor, and it stays open, and capturing, while it is held. Null when the system
+// gives no access to it, ScreenCopyErrorText then saying why.
+Owned<ScreenSource> OpenScreen(const Window* shown);
+// Each monitor's rectangle that `screen` shows, in its coordinates, the primary one
+// first: the virtual screen's monitors; on Wayland the screen's one monitor at (0, 0),
+// in its pixels, and none once it is gone.
+std::vector<TRect> ListMonitors(ScreenSource& screen);
 // Copies `size` pixels from `from` on the screen to `to` in the bitmap (both inside);
 // false when the system could not copy them all.
 bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from);
@@ -156,7 +162,15 @@ std::wstring MakeTemporaryFile();
 
 // Holds `keys` for the program while any program has the focus, reporting each press
 // (not its repeats) through input::ShortcutPressed; null when another program holds them.
+// Where the system lets no program hold keys (Wayland), the shortcut is pressed by
+// another start of the program instead (PressRunningShortcut), which the user binds to
+// keys of their choice; null when a program started before receives those.
 Owned<Shortcut> RegisterShortcut(Window& window, const ShortcutKeys& keys, GlobalShortcut& shortcut);
+// Whether the system lets a program hold keys whatever program has the focus.
+bool SystemHoldsShortcutKeys();
+// Presses the shortcut of the program running already in this session, for another
+// start of the program; the reason, in French, when it could not.
+std::optional<std::wstring> PressRunningShortcut();
 
 // ---- Sound, resources, timers ------------------------------------------------------
 

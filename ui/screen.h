@@ -1,6 +1,7 @@
 #pragma once
-// The whole screen as a source of pixels, in virtual-screen coordinates (the origin
-// is the top-left corner of the primary monitor).
+// The screen as a source of pixels, in virtual-screen coordinates (the origin is the
+// top-left corner of the primary monitor); on desktops with no screen in common to
+// their monitors (Wayland), one monitor in its own pixels.
 
 #include <memory>
 #include <string>
@@ -10,10 +11,14 @@
 
 namespace ui {
 
+class Form;
+
 // The screen's device context, released when it goes out of scope.
 class ScreenDC {
 public:
     ScreenDC();
+    // The screen that shows `shown`, whose ClientScreenRect is in its coordinates.
+    explicit ScreenDC(const Form& shown);
     ScreenDC(const ScreenDC&) = delete;
     ScreenDC& operator=(const ScreenDC&) = delete;
     // Null when the system gave no access to the screen.
@@ -25,6 +30,8 @@ private:
 
 // The screen's device context (GetDC with no window).
 inline std::unique_ptr<ScreenDC> GetDC() { return std::make_unique<ScreenDC>(); }
+// The device context of the screen that shows `shown`.
+inline std::unique_ptr<ScreenDC> GetDC(const Form& shown) { return std::make_unique<ScreenDC>(shown); }
 
 enum class RasterOp { SrcCopy };  // a plain copy
 

@@ -1,5 +1,6 @@
 #include "ui/shortcut.h"
 
+#include "ui/exception.h"
 #include "ui/form.h"
 #include "ui/platform.h"
 
@@ -9,6 +10,12 @@ bool GlobalShortcut::Register(Form& owner) {
     registration_.reset();
     if (owner.NativeWindow()) registration_ = platform::RegisterShortcut(*owner.NativeWindow(), keys_, *this);
     return Registered();
+}
+
+bool GlobalShortcut::SystemHoldsKeys() { return platform::SystemHoldsShortcutKeys(); }
+
+void GlobalShortcut::PressRunning() {
+    if (const auto problem = platform::PressRunningShortcut()) throw Exception(*problem);
 }
 
 std::wstring GlobalShortcut::Text() const {

@@ -31,12 +31,19 @@ public:
     // on without it. Released with this object, or by the system when the program ends.
     bool Register(Form& owner);
     bool Registered() const { return registration_ != nullptr; }
+    // Whether the system holds the keys themselves for the program; where it does not
+    // (Wayland), another start of the program with --snapshot presses the shortcut.
+    static bool SystemHoldsKeys();
 
     // The keys as French keyboards label them: "Ctrl+Alt+Maj+C".
     std::wstring Text() const;
 
     // Runs once per press: holding the keys down does not repeat it.
     std::function<void()> OnPress;
+
+    // For another start of the program: presses the shortcut of the one running already
+    // in this session. Throws when none could be reached.
+    static void PressRunning();
 
 private:
     friend struct Internals;

@@ -37,6 +37,7 @@ sys.path.insert(0, str(HERE.parent / "e2e_shared"))
 import picture  # noqa: E402
 import xorg_dummy  # noqa: E402
 from mouse import drag  # noqa: E402
+from posix_driver import PosixPaths  # noqa: E402
 from servers import read_line, start_xvfb, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
@@ -633,7 +634,7 @@ class Desktop:
         wait_for(lambda: not self.overlay(), 15, 0.05, "the zone overlay to close")
 
 
-class DesktopTestCase(unittest.TestCase):
+class DesktopTestCase(PosixPaths, unittest.TestCase):
     """Gives each test a fresh desktop with the program running on it."""
 
     desktop_options = {}
@@ -668,16 +669,6 @@ class DesktopTestCase(unittest.TestCase):
         return ex - x, ey - y, ew, eh
 
     # --- the program driver of the shared scenarios (e2e_shared/scenarios.py) ---------
-
-    SOUND_COPY = r"tmp[0-9A-Za-z]{6}\.wav"  # mkstemp's name, with the sound's extension
-
-    def new_folder(self, name):
-        folder = self.desktop.scratch / name
-        folder.mkdir()
-        return folder
-
-    def shown_path(self, path):
-        return str(path)
 
     def choose_folder(self, path):
         self.desktop.choose_folder(path)
@@ -747,9 +738,6 @@ class DesktopTestCase(unittest.TestCase):
 
     def temporary_folder(self):
         return self.desktop.temporary
-
-    def system_reason(self, code):
-        return os.strerror(code)  # the C library's words, in the C locale of both
 
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the keyboard, under the pointer

@@ -50,9 +50,10 @@ class StartingUnderXwayland(unittest.TestCase):
         alert = self.desktop.accessible("alert")
         label = next(n["name"] for n in self.desktop.accessible_tree()
                      if n["role"] == "label" and "Wayland" in n["name"])
-        self.assertEqual(label, "Orbalise ne peut pas lire l’écran d’une session Wayland. Pour prendre des clichés, "
-                                "choisissez une session X11 (Xorg) à l’ouverture de session, si votre bureau en propose "
-                                "une.")
+        self.assertEqual(label, "Orbalise ne peut pas lire l’écran d’une session Wayland au travers de Xwayland. "
+                                "Pour prendre des clichés, lancez-le en programme Wayland (WAYLAND_DISPLAY défini, "
+                                "GDK_BACKEND non fixé à x11), ou choisissez une session X11 (Xorg) à l’ouverture de "
+                                "session.")
         self.assertIsNotNone(alert)
         self.assertIn("Wayland", self.desktop.program_output())
 

@@ -1,5 +1,6 @@
 """The snapshot shortcut: from any program, once per press, or not at all when taken.
 The scenarios that the Windows program passes too are in e2e_shared/scenarios.py."""
+import subprocess
 import unittest
 
 from Xlib import X
@@ -49,6 +50,16 @@ class SnapshotShortcut(ShortcutScenarios, ShortcutDriver):
                 self.assertTrue(self.another_program_has_the_focus())
                 if lock:
                     self.desktop.keys(lock)
+
+
+    def test_the_snapshot_command_works_on_x11_too(self):
+        # What a Wayland desktop binds to keys: another start asks this one for a snapshot.
+        folder = self.prepare_capture(ZONE)
+        command = subprocess.run([str(self.desktop.program.args[-1]), "--snapshot"], env=self.desktop.program_env(),
+                                 capture_output=True, timeout=30)
+        self.assertEqual(command.returncode, 0, command.stderr)
+        self.assert_snapshot(folder / "Capture1.png", ZONE)
+        self.desktop.wait_label("Cliché n°1")
 
 
 class ShortcutTakenByAnotherProgram(DesktopTestCase):

@@ -351,10 +351,54 @@ class ZoneScenarios(Waiting):
         self.wait_label("Zone : ", NO_ZONE)
 
 
-class ShortcutScenarios(Waiting):
-    """Ctrl+Alt+Shift+C while another program has the focus."""
+class ModalLoopPressScenarios(Waiting):
+    """A press of the shortcut while a modal loop of the program runs: the keys, or
+    where no program may hold keys, the command the desktop runs for them (the
+    driver's press_shortcut)."""
 
     SHORTCUT = "ctrl+alt+shift+c"
+
+    def press_shortcut(self):
+        self.keys(self.SHORTCUT)
+
+    def test_a_press_while_a_modal_loop_of_the_program_runs_does_nothing(self):
+        # Its command would run in the middle of another: a picture of the overlay or of
+        # the chooser, a box inside a box.
+        folder = self.new_folder("pendant")
+        self.choose_folder(folder)
+        zone = (20, 30, 180, 120)
+        self.select_zone(*zone)
+
+        def error_box():
+            folder.rmdir()
+            self.snapshot()
+            self.wait_for(lambda: any(text.startswith(CANNOT_CREATE) for _, text in self.message_boxes()), 20, 0.2,
+                          "the error box")
+            folder.mkdir()  # a snapshot taken now would be written
+
+        def close_overlay():
+            self.drag(zone[:2], zone[2:])
+            self.wait_label("Zone : ", "Zone : (20,30)-(180,120)")
+
+        loops = [("overlay", self.open_overlay, close_overlay),
+                 ("folder chooser", self.open_folder_chooser, self.cancel_folder_chooser),
+                 ("message box", error_box, lambda: self.dismiss_box(CANNOT_CREATE))]
+        for name, open_loop, close_loop in loops:
+            with self.subTest(loop=name):
+                open_loop()
+                self.press_shortcut()
+                time.sleep(1.5)
+                self.assertEqual(self.files_in(folder), [])
+                close_loop()
+                time.sleep(1.0)  # nor is the press served once the loop is over
+                self.assertEqual(self.files_in(folder), [])
+        self.press_shortcut()
+        self.assert_snapshot(folder / "Capture2.png", zone)  # 1 went to the failed snapshot
+        self.wait_label("Cliché n°", "Cliché n°2")
+
+
+class ShortcutScenarios(ModalLoopPressScenarios):
+    """Ctrl+Alt+Shift+C while another program has the focus."""
 
     def test_from_another_program_it_writes_the_next_file_and_leaves_the_focus_there(self):
         folder = self.new_folder("raccourci")
@@ -387,41 +431,6 @@ class ShortcutScenarios(Waiting):
         self.keys(self.SHORTCUT)
         self.wait_for(lambda: [text for _, text in self.message_boxes()] == [REFUSAL], 20, 0.2, "the refusal")
         self.wait_for(self.box_in_front, 20, 0.2, "the refusal in front")
-
-    def test_a_press_while_a_modal_loop_of_the_program_runs_does_nothing(self):
-        # Its command would run in the middle of another: a picture of the overlay or of
-        # the chooser, a box inside a box.
-        folder = self.new_folder("pendant")
-        self.choose_folder(folder)
-        zone = (20, 30, 180, 120)
-        self.select_zone(*zone)
-
-        def error_box():
-            folder.rmdir()
-            self.snapshot()
-            self.wait_for(lambda: any(text.startswith(CANNOT_CREATE) for _, text in self.message_boxes()), 20, 0.2,
-                          "the error box")
-            folder.mkdir()  # a snapshot taken now would be written
-
-        def close_overlay():
-            self.drag(zone[:2], zone[2:])
-            self.wait_label("Zone : ", "Zone : (20,30)-(180,120)")
-
-        loops = [("overlay", self.open_overlay, close_overlay),
-                 ("folder chooser", self.open_folder_chooser, self.cancel_folder_chooser),
-                 ("message box", error_box, lambda: self.dismiss_box(CANNOT_CREATE))]
-        for name, open_loop, close_loop in loops:
-            with self.subTest(loop=name):
-                open_loop()
-                self.keys(self.SHORTCUT)
-                time.sleep(1.5)
-                self.assertEqual(self.files_in(folder), [])
-                close_loop()
-                time.sleep(1.0)  # nor is the press served once the loop is over
-                self.assertEqual(self.files_in(folder), [])
-        self.keys(self.SHORTCUT)
-        self.assert_snapshot(folder / "Capture2.png", zone)  # 1 went to the failed snapshot
-        self.wait_label("Cliché n°", "Cliché n°2")
 
     def test_quick_presses_each_keep_the_picture_of_their_moment(self):
         # Under pictures that change every 100 ms and compress slowly, ten presses 100 ms

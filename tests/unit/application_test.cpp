@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/exception.h"
@@ -88,10 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorInFlight{"Unknown", [] { throw 42; }, L"Erreur inconnue"}),
     [](const testing::TestParamInfo<ErrorInFlight>& info) { return std::string(info.param.name); });
 
+// A command line as main receives it.
+char** Arguments(std::initializer_list<const char*> words) {
+    static std::vector<std::string> kept;
+    static std::vector<char*> pointers;
+    kept.assign(words.begin(), words.end());
+    pointers.clear();
+    for (std::string& word : kept) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers.data();
+}
+
 // Start-up: whatever fails before the message loop is told, and the exit code says so.
 TEST(StartUp, ANormalRunEndsWithSuccess) {
     ui::null::Reset();
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
 }
@@ -99,7 +113,7 @@ TEST(StartUp, ANormalRunEndsWithSuccess) {
 TEST(StartUp, NoUserInterfaceIsToldInAPlainBox) {
     ui::null::Reset();
     ui::null::TheScript().startFails = true;
-    EXPECT_NE(RunProgram(), 0);
+    EXPECT_NE(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_EQ(ui::null::TheScript().fatalMessages,
               std::vector<std::wstring>{L"Impossible de se connecter à l\u2019écran."});
 }
@@ -107,9 +121,25 @@ TEST(StartUp, NoUserInterfaceIsToldInAPlainBox) {
 TEST(StartUp, AMainWindowThatCannotBeMadeIsToldInTheErrorBox) {
     ui::null::Reset();
     ui::null::TheScript().windowsFail = true;
-    EXPECT_NE(RunProgram(), 0);
+    EXPECT_NE(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_EQ(ui::null::TheScript().errorBoxes,
               std::vector<std::wstring>{L"Impossible de créer la fenêtre : pas d\u2019écran."});
+}
+
+// Another start with --snapshot only presses the running program's shortcut, and
+// says why when it could not; it shows no window of its own.
+TEST(SnapshotRequestFromAnotherStart, PressesTheRunningProgramsShortcut) {
+    ui::null::Reset();
+    EXPECT_EQ(RunProgram(2, Arguments({"orbalise", "--snapshot"})), 0);
+    EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+}
+
+TEST(SnapshotRequestFromAnotherStart, WithNoRunningProgramItSaysSo) {
+    ui::null::Reset();
+    ui::null::TheScript().runningProgramProblem = L"Aucun Orbalise n\u2019est lancé";
+    EXPECT_NE(RunProgram(2, Arguments({"orbalise", "--snapshot"})), 0);
+    EXPECT_EQ(ui::null::TheScript().fatalMessages, std::vector<std::wstring>{L"Aucun Orbalise n\u2019est lancé."});
 }
 
 }  // namespace

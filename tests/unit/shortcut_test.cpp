@@ -153,4 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_PressedJustBefore" : "");
     });
 
+// Where no program may hold keys (Wayland), another start with --snapshot presses the
+// shortcut, and the tooltip says how to bind it, or that another Orbalise receives it.
+TEST_F(SnapshotShortcut, WithoutHeldKeysTheTooltipNamesTheCommand) {
+    ui::null::TheScript().shortcutKeysHeld = false;
+    TForm1& form = ShowMainWindow();
+    EXPECT_EQ(form.Button3.Hint(), L"Raccourci : associez la commande \u00AB orbalise --snapshot \u00BB à des touches "
+                                   L"dans la configuration du bureau");
+    ui::null::PressShortcut(form.SnapshotShortcut);
+    ui::null::RunUntilIdle();
+    EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
+}
+
+TEST_F(SnapshotShortcut, WithoutHeldKeysACommandReceivedElsewhereIsSaid) {
+    ui::null::TheScript().shortcutKeysHeld = false;
+    ui::null::TheScript().shortcutsTaken = true;
+    TForm1& form = ShowMainWindow();
+    EXPECT_EQ(form.Button3.Hint(), L"Raccourci indisponible : la commande \u00AB orbalise --snapshot \u00BB "
+                                   L"s\u2019adresse à un autre Orbalise déjà lancé");
+}
+
 }  // namespace

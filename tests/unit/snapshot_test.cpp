@@ -216,6 +216,7 @@ TEST_F(SnapshotCommand, AZoneNoLongerOnTheMonitorsIsRefusedAndWritesNothing) {
     ui::null::TheScript().monitors = {{0, 0, 1280, 1024}, {1280, 0, 2304, 768}};
     state.CaptureRect = {1200, 700, 1400, 800};
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_EQ(ui::null::TheScript().errorBoxes,
               std::vector<std::wstring>{L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement "
                                         L"sur les moniteurs : sélectionnez-la de nouveau."});

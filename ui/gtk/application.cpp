@@ -1,5 +1,5 @@
-// The application on GTK: the connection to the X server, the program's name and
-// the message loop.
+// The application on GTK: the connection to the X server or the Wayland compositor,
+// the program's name and the message loop.
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "ui/exception.h"
+#include "ui/gtk/application.h"
 #include "ui/gtk/display_server.h"
+#include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
 #include "ui/gtk/sound.h"
 #include "ui/platform.h"
@@ -30,21 +32,35 @@ std::wstring ExecutablePath() {
 
 }  // namespace
 
+}  // namespace ui::platform
+
+namespace ui::gtk {
+
+std::string ProgramName() { return Utf8FromWide(FileNameWithoutExtension(PosixPathRules, platform::ExecutablePath())); }
+
+}  // namespace ui::gtk
+
+namespace ui::platform {
+
 void StartApplication() {
-    const std::string name = Utf8FromWide(FileNameWithoutExtension(PosixPathRules, ExecutablePath()));
+    const std::string name = gtk::ProgramName();
     g_set_prgname(name.c_str());
-    gdk_set_allowed_backends("x11");
+    gdk_set_allowed_backends(gtk::DisplayBackends());
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         throw Exception(L"Impossible de se connecter à l\u2019écran X11 \u00AB " +
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
-    // Through Xwayland, the screen of native Wayland windows reads as black: a snapshot
-    // would look taken and hold nothing.
-    if (gtk::IsXwayland(gdk_display_get_default()))
-        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland. Pour prendre des clichés, "
-                        L"choisissez une session X11 (Xorg) à l\u2019ouverture de session, si votre bureau en propose "
-                        L"une");
+    if (gtk::OnWayland()) {
+        gtk::ChooseWaylandCapture();
+    } else if (gtk::IsXwayland(gdk_display_get_default())) {
+        // Through Xwayland, the screen of native Wayland windows reads as black: a
+        // snapshot would look taken and hold nothing.
+        throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland au travers de Xwayland. "
+                        L"Pour prendre des clichés, lancez-le en programme Wayland (WAYLAND_DISPLAY défini, "
+                        L"GDK_BACKEND non fixé à x11), ou choisissez une session X11 (Xorg) à l\u2019ouverture de "
+                        L"session");
+    }
     g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
     gtk_window_set_default_icon_name(name.c_str());
 }
@@ -52,6 +68,7 @@ void StartApplication() {
 void StopApplication() noexcept {
     gtk::CloseSound();
     gtk::SnapshotSegments().Clear();
+    gtk::ForgetWaylandCapture();
     quitRequested = false;
 }
 

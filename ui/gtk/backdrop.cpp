@@ -24,7 +24,7 @@ bool IsTrueColor(const BitmapBits& bits) {
 // 10-10-10): the common 8-8-8 is copied row by row, the others converted.
 SurfaceRef ScreenCopyOf(const TRect& area) {
     const auto width = static_cast<std::int32_t>(area.Width()), height = static_cast<std::int32_t>(area.Height());
-    const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen();
+    const platform::Owned<platform::ScreenSource> screen = platform::OpenScreen(nullptr);
     const platform::Owned<platform::BitmapMemory> memory =
         width > 0 && height > 0
             ? AllocateScreenBitmap(width, height, platform::ScreenBitsPerPixel(), SegmentUse::OneCopy)

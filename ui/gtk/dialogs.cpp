@@ -1,6 +1,8 @@
 // Message boxes as GtkMessageDialog, raised even over the program that has the focus.
 #include <iostream>
 
+#include "ui/gtk/application.h"
+#include "ui/gtk/display_server.h"
 #include "ui/gtk/focus.h"
 #include "ui/utf8.h"
 
@@ -39,7 +41,9 @@ void ShowMessageBox(Window* mainWindow, const std::wstring& text, const std::wst
 void ShowFatalMessage(const std::wstring& text, const std::wstring& title) noexcept {
     try {
         std::cerr << Utf8FromWide(title) << " : " << Utf8FromWide(text) << std::endl;
-        gdk_set_allowed_backends("x11");
+        // Also for a start that only asked the running program for a snapshot.
+        if (!g_get_prgname()) g_set_prgname(gtk::ProgramName().c_str());
+        gdk_set_allowed_backends(gtk::DisplayBackends());
         if (gtk_init_check(nullptr, nullptr)) RunMessageDialog(nullptr, text, title, MessageKind::Error);
     } catch (...) {
         // Out of memory: the exit code still says the program failed.

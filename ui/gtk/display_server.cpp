@@ -1,10 +1,16 @@
 #include "ui/gtk/display_server.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "ui/gtk/x11.h"
 
 namespace ui::gtk {
+
+const char* DisplayBackends() {
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    return waylandDisplay && *waylandDisplay ? "wayland,x11" : "x11";
+}
 
 bool IsXwayland(GdkDisplay* display) {
     if (!display || !GDK_IS_X11_DISPLAY(display)) return false;

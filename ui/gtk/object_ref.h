@@ -48,6 +48,26 @@ struct FontDescriptionFree {
 
 using FontDescriptionRef = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
 
+struct ErrorFree {
+    void operator()(GError* error) const noexcept { g_error_free(error); }
+};
+
+// The error a GLib call reported.
+using ErrorRef = std::unique_ptr<GError, ErrorFree>;
+
+struct VariantUnref {
+    void operator()(GVariant* value) const noexcept { g_variant_unref(value); }
+};
+
+// A value GLib handed over with its reference (a D-Bus call's answer).
+using VariantRef = std::unique_ptr<GVariant, VariantUnref>;
+
+struct NodeInfoUnref {
+    void operator()(GDBusNodeInfo* info) const noexcept { g_dbus_node_info_unref(info); }
+};
+
+using NodeInfoRef = std::unique_ptr<GDBusNodeInfo, NodeInfoUnref>;
+
 struct WidgetDestroy {
     void operator()(GtkWidget* widget) const noexcept { gtk_widget_destroy(widget); }
 };

@@ -1,12 +1,15 @@
 // Bitmaps in the X server's pixel format, and the screen copy into them: through
 // MIT-SHM, where the server writes straight into the bitmap's memory, else through
-// the X connection into ordinary memory.
+// the X connection into ordinary memory. On Wayland, bitmaps are ordinary memory of
+// 32 bits a pixel, and a screen is one monitor, read the way the desktop offers.
 #include <memory>
 #include <new>
 #include <vector>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
+#include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/screen.h"
+#include "ui/gtk/widgets.h"
 #include "ui/platform.h"
 #include "ui/gtk/shared_memory.h"
 #include "ui/gtk/x11.h"
@@ -34,6 +37,7 @@ struct ScreenSource {
     ::Window root;
     Visual* visual;
     int depth;
+    std::unique_ptr<gtk::MonitorCapture> monitor;  // on Wayland, instead of the X screen
 };
 
 void Release(BitmapMemory* memory) noexcept {
@@ -118,17 +122,31 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-Owned<ScreenSource> OpenScreen() {
+Owned<ScreenSource> OpenScreen(const Window* shown) {
+    if (gtk::OnWayland()) {
+        if (!shown) {
+            lastCopyError = L"Sur Wayland, la zone se lit sur l\u2019écran où elle a été sélectionnée : sélectionnez-la";
+            return nullptr;
+        }
+        auto monitor = gtk::OpenMonitorCapture(shown->monitor.get(), lastCopyError);
+        if (!monitor) return nullptr;
+        return Owned<ScreenSource>(new ScreenSource{nullptr, 0, nullptr, 32, std::move(monitor)});
+    }
     Display* display = gtk::XDisplayOrNull();
     if (!display) {
         lastCopyError = L"Le programme n\u2019est relié à aucun serveur X";
         return nullptr;
     }
     const DefaultVisual visual = VisualOf(display);
-    return Owned<ScreenSource>(new ScreenSource{display, DefaultRootWindow(display), visual.visual, visual.depth});
+    return Owned<ScreenSource>(new ScreenSource{display, DefaultRootWindow(display), visual.visual, visual.depth, nullptr});
 }
 
 bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
+    if (screen.monitor) {
+        const bool copied = screen.monitor->Copy(bitmap.pixels, bitmap.stride, to, size, from, lastCopyError);
+        if (copied) lastCopyError.clear();
+        return copied;
+    }
     if (!IsTrueColor(screen.visual)) {
         lastCopyError = L"L\u2019écran n\u2019affiche pas ses couleurs directement (palette de " +
                         std::to_wstring(screen.depth) + L" bits), ce que le programme ne sait pas lire";
@@ -157,6 +175,8 @@ std::wstring ScreenCopyErrorText() { return lastCopyError; }
 
 namespace ui::gtk {
 
+MonitorCapture* MonitorCaptureOf(platform::ScreenSource& screen) { return screen.monitor.get(); }
+
 platform::Owned<platform::BitmapMemory> AllocateScreenBitmap(std::int32_t width, std::int32_t height,
                                                              unsigned bitsPerPixel, SegmentUse use) {
     using platform::BitmapMemory;
@@ -177,6 +197,8 @@ platform::Owned<platform::BitmapMemory> AllocateScreenBitmap(std::int32_t width,
             m.masks = ChannelMasks{static_cast<std::uint32_t>(visual.visual->red_mask),
                                    static_cast<std::uint32_t>(visual.visual->green_mask),
                                    static_cast<std::uint32_t>(visual.visual->blue_mask)};
+    } else {
+        m.masks = ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF};  // what Wayland monitor captures are turned into
     }
     // The server writes into shared memory only in its own layout, and a local one's.
     const bool sameLayout = display && ImageByteOrder(display) == LSBFirst &&

@@ -1,10 +1,13 @@
 // Keyboard shortcuts as key grabs on the X root window: the server sends the keys to
-// the program whatever window has the focus, and the focus stays where it is.
+// the program whatever window has the focus, and the focus stays where it is. On
+// Wayland no program may grab keys: `orbalise --snapshot` presses the shortcut, which
+// works on X11 too.
 #include <array>
 #include <utility>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
 #include "ui/gtk/focus.h"
+#include "ui/gtk/shortcut_command.h"
 #include "ui/gtk/x11.h"
 
 #include <X11/XKBlib.h>
@@ -19,6 +22,7 @@ struct Shortcut {
     unsigned modifiers;
     GlobalShortcut& shortcut;
     bool down = false;  // pressed and not released yet: later presses are repeats
+    std::unique_ptr<gtk::ShortcutCommand> command;
 };
 
 namespace {
@@ -53,14 +57,26 @@ GdkFilterReturn FilterKey(GdkXEvent* native, GdkEvent*, gpointer data) {
 
 void Release(Shortcut* shortcut) noexcept {
     if (!shortcut) return;
-    gdk_window_remove_filter(gdk_get_default_root_window(), FilterKey, shortcut);
-    Ungrab(*shortcut);
+    if (shortcut->display) {
+        gdk_window_remove_filter(gdk_get_default_root_window(), FilterKey, shortcut);
+        Ungrab(*shortcut);
+    }
     delete shortcut;
 }
 
-// Null when another program holds one of the grabs already.
+bool SystemHoldsShortcutKeys() { return gtk::XDisplayOrNull() != nullptr; }
+
+std::optional<std::wstring> PressRunningShortcut() { return gtk::SendShortcutCommand(); }
+
+// Null when another program holds one of the grabs already, or, on Wayland, receives
+// the command.
 Owned<Shortcut> RegisterShortcut(Window&, const ShortcutKeys& keys, GlobalShortcut& shortcut) {
     Display* display = gtk::XDisplayOrNull();
+    if (!display) {
+        auto command = gtk::ShortcutCommand::Receive(shortcut);
+        if (!command) return nullptr;
+        return Owned<Shortcut>(new Shortcut{nullptr, 0, 0, 0, shortcut, false, std::move(command)});
+    }
     const KeySym symbol = XK_a + (keys.Key >= L'a' ? keys.Key - L'a' : keys.Key - L'A');
     const KeyCode key = display ? XKeysymToKeycode(display, symbol) : 0;
     if (!key) return nullptr;
@@ -68,7 +84,8 @@ Owned<Shortcut> RegisterShortcut(Window&, const ShortcutKeys& keys, GlobalShortc
     if (keys.Control) modifiers |= ControlMask;
     if (keys.Alt) modifiers |= Mod1Mask;
     if (keys.Shift) modifiers |= ShiftMask;
-    Owned<Shortcut> held(new Shortcut{display, DefaultRootWindow(display), key, modifiers, shortcut});
+    Owned<Shortcut> held(new Shortcut{display, DefaultRootWindow(display), key, modifiers, shortcut, false,
+                                      gtk::ShortcutCommand::Receive(shortcut)});
     // Held keys then repeat as presses alone, not as release and press pairs.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     gtk::XErrorTrap trap;

@@ -24,6 +24,10 @@ struct Window {
     gtk::SurfaceRef backdrop;
     int buttonsDown = 0;  // mouse buttons held on the form, which has the pointer grabbed meanwhile
     gulong textScalingHandler = 0;  // on the screen, which outlives the window: disconnected on release
+    // On Wayland, the monitor the window was made on, whose pixels are its device
+    // pixels, and their number per logical pixel; none and 0 on X11.
+    gtk::ObjectRef<GdkMonitor> monitor;
+    double monitorScale = 0;
 };
 
 struct ControlWindow {

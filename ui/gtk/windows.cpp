@@ -1,6 +1,8 @@
 // Forms as GTK top-level windows: a GtkFixed holds the controls and takes the form's
 // painting; the mouse is grabbed from a press to the last release. Forms get mouse
-// positions, paint and report their place in device pixels, the root window's.
+// positions, paint and report their place in device pixels: the root window's on X11,
+// their monitor's on Wayland, where a window knows no place on the desktop.
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "ui/exception.h"
 #include "ui/gtk/backdrop.h"
 #include "ui/gtk/focus.h"
+#include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/screen_dpi.h"
 #include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
@@ -49,11 +52,23 @@ ShiftState ShiftOf(guint state) {
     return static_cast<ShiftState>(s);
 }
 
-int ScaleOf(const Window& window) { return window.widget ? gtk_widget_get_scale_factor(window.widget) : 1; }
+// Device pixels per logical pixel: GTK's whole scale, or a Wayland monitor's own.
+double ScaleOf(const Window& window) {
+    if (window.monitorScale > 0) return window.monitorScale;
+    return window.widget ? gtk_widget_get_scale_factor(window.widget) : 1;
+}
 
+// A point names the pixel under it.
 TPoint DevicePoint(const Window& window, double x, double y) {
-    const int scale = ScaleOf(window);
-    return {static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
+    const double scale = ScaleOf(window);
+    return {static_cast<std::int32_t>(std::floor(x * scale)), static_cast<std::int32_t>(std::floor(y * scale))};
+}
+
+// An edge between logical pixels, on the nearest edge between device pixels.
+std::int32_t DeviceEdge(double scale, int logical) { return static_cast<std::int32_t>(std::lround(logical * scale)); }
+
+TRect DeviceRect(double scale, int x, int y, int width, int height) {
+    return TRect{DeviceEdge(scale, x), DeviceEdge(scale, y), DeviceEdge(scale, x + width), DeviceEdge(scale, y + height)};
 }
 
 // Only what happens on the form's own surface; a control's events are its own.
@@ -110,9 +125,8 @@ void UpdateClientOnScreen(Window& window) {
     if (!surface) return;
     int x = 0, y = 0;
     gdk_window_get_origin(surface, &x, &y);
-    const int scale = ScaleOf(window);
-    window.clientOnScreen = TRect{x * scale, y * scale, (x + gdk_window_get_width(surface)) * scale,
-                                  (y + gdk_window_get_height(surface)) * scale};
+    window.clientOnScreen =
+        DeviceRect(ScaleOf(window), x, y, gdk_window_get_width(surface), gdk_window_get_height(surface));
 }
 
 gboolean MovedOrMapped(GtkWidget*, GdkEvent*, gpointer data) {
@@ -281,9 +295,12 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     // A maximised window without a frame covers the whole monitor, panels included.
     if (p.State == WindowState::Maximized)
         gtk_window_fullscreen_on_monitor(gtkWindow, gtk_widget_get_screen(window->widget), MonitorNumber(monitor));
-    const int scale = gtk_widget_get_scale_factor(window->widget);
-    window->clientOnScreen = TRect{bounds.x * scale, bounds.y * scale, (bounds.x + bounds.width) * scale,
-                                   (bounds.y + bounds.height) * scale};
+    window->monitorScale = gtk::MonitorPixelScale(monitor);
+    if (window->monitorScale > 0) {
+        window->monitor.reset(GDK_MONITOR(g_object_ref(monitor)));
+        bounds.x = bounds.y = 0;  // Wayland places windows itself
+    }
+    window->clientOnScreen = DeviceRect(ScaleOf(*window), bounds.x, bounds.y, bounds.width, bounds.height);
 
     gtk_widget_add_events(window->widget, FormEvents);
     Window* data = window.get();

@@ -34,6 +34,10 @@ struct Script {
     bool windowsFail = false;
     // Another program holds every keyboard shortcut the program asks for.
     bool shortcutsTaken = false;
+    // Whether the system holds keys for programs, or they wait for another start (Wayland).
+    bool shortcutKeysHeld = true;
+    // Why another start of the program could not press the running one's shortcut.
+    std::optional<std::wstring> runningProgramProblem;
     // Answers of the folder chooser, in order: a path confirms, nullopt cancels.
     std::deque<std::optional<std::wstring>> folderChoices;
     // What the folder chooser was started with, one entry per call.

@@ -97,9 +97,9 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-std::vector<TRect> ListMonitors() { return null::TheScript().monitors; }
+Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
 
-Owned<ScreenSource> OpenScreen() { return Owned<ScreenSource>(new ScreenSource); }
+std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monitors; }
 
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     if (null::TheScript().screenCopyFails) return false;

@@ -68,6 +68,10 @@ Owned<Shortcut> RegisterShortcut(Window&, const ShortcutKeys&, GlobalShortcut&) 
     return Owned<Shortcut>(new Shortcut);
 }
 
+bool SystemHoldsShortcutKeys() { return null::TheScript().shortcutKeysHeld; }
+
+std::optional<std::wstring> PressRunningShortcut() { return null::TheScript().runningProgramProblem; }
+
 namespace {
 
 std::string Describe(const Color& c) {

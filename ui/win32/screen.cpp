@@ -17,17 +17,13 @@ struct BitmapMemory {
     std::vector<ColorTableEntry> colorTable;
 };
 
-struct ScreenSource {
-    HDC dc;
-};
+// The screen's device context is borrowed for each copy only: a screen may be held as
+// long as its zone is set, and the system has few common device contexts to lend.
+struct ScreenSource {};
 
 void Release(BitmapMemory* memory) noexcept { delete memory; }
 
-void Release(ScreenSource* screen) noexcept {
-    if (!screen) return;
-    ReleaseDC(nullptr, screen->dc);
-    delete screen;
-}
+void Release(ScreenSource* screen) noexcept { delete screen; }
 
 namespace {
 
@@ -114,6 +110,9 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
+// One screen for all monitors, in virtual-screen coordinates, whatever window shows it.
+Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
+
 namespace {
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
@@ -129,26 +128,26 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 }  // namespace
 
 // In physical pixels, the process being aware of each monitor's DPI.
-std::vector<TRect> ListMonitors() {
+std::vector<TRect> ListMonitors(ScreenSource&) {
     std::vector<TRect> monitors;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
 }
 
-Owned<ScreenSource> OpenScreen() {
-    const HDC dc = GetDC(nullptr);
-    return dc ? Owned<ScreenSource>(new ScreenSource{dc}) : nullptr;
-}
-
-bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
-    win32::MemoryDC memory(screen.dc);
+bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
+    const win32::WindowDC screen(nullptr);
+    if (!screen.get()) {
+        lastCopyError = GetLastError();
+        return false;
+    }
+    win32::MemoryDC memory(screen.get());
     if (!memory.get()) {
         lastCopyError = GetLastError();
         return false;
     }
     win32::SelectedObject selected(memory.get(), bitmap.section.get());
     SetLastError(ERROR_SUCCESS);
-    const BOOL copied = BitBlt(memory.get(), to.X, to.Y, size.Width, size.Height, screen.dc, from.X, from.Y, SRCCOPY);
+    const BOOL copied = BitBlt(memory.get(), to.X, to.Y, size.Width, size.Height, screen.get(), from.X, from.Y, SRCCOPY);
     lastCopyError = copied ? ERROR_SUCCESS : GetLastError();
     return copied != FALSE;
 }

@@ -74,6 +74,12 @@ Owned<Shortcut> RegisterShortcut(Window& window, const ShortcutKeys& keys, Globa
     return registered;
 }
 
+bool SystemHoldsShortcutKeys() { return true; }
+
+std::optional<std::wstring> PressRunningShortcut() {
+    return L"Sous Windows, Orbalise prend un cliché au clavier avec son raccourci, pas sur commande";
+}
+
 }  // namespace platform
 
 namespace win32 {

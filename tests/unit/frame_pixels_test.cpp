@@ -1,0 +1,75 @@
+// Frames that a desktop captured, as they come (rows padded, red or blue first, the
+// last row first), read into the program's rows: always blue first, top row first.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/frame_pixels.h"
+
+namespace {
+
+constexpr int FrameWidth = 3, FrameHeight = 2;
+constexpr std::size_t Stride = FrameWidth * 4 + 8;  // rows padded, as compositors may
+
+// Pixel (x, y) of the frame's picture: red, green, blue.
+std::array<std::uint8_t, 3> PicturePixel(int x, int y) {
+    return {std::uint8_t(10 + x + 10 * y), std::uint8_t(100 + x + 10 * y), std::uint8_t(200 + x + 10 * y)};
+}
+
+// The frame's bytes in its order and row direction, padding and unused bytes set so
+// that reading them shows.
+std::vector<std::uint8_t> FrameBytes(ui::FramePixels::Order order, bool bottomUp) {
+    std::vector<std::uint8_t> bytes(Stride * FrameHeight, 0xEE);
+    for (int y = 0; y < FrameHeight; ++y)
+        for (int x = 0; x < FrameWidth; ++x) {
+            const auto rgb = PicturePixel(x, y);
+            std::uint8_t* p = bytes.data() + Stride * std::size_t(bottomUp ? FrameHeight - 1 - y : y) + 4 * std::size_t(x);
+            const bool blueFirst = order == ui::FramePixels::Order::BlueFirst;
+            p[0] = blueFirst ? rgb[2] : rgb[0];
+            p[1] = rgb[1];
+            p[2] = blueFirst ? rgb[0] : rgb[2];
+        }
+    return bytes;
+}
+
+struct FrameCase {
+    const char* name;
+    ui::FramePixels::Order order;
+    bool bottomUp;
+    ui::TRect area;
+};
+
+class FrameArea : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameArea, ComesOutBlueFirstTopRowFirst) {
+    const FrameCase& c = GetParam();
+    const std::vector<std::uint8_t> bytes = FrameBytes(c.order, c.bottomUp);
+    const ui::FramePixels frame{bytes.data(), Stride, ui::TSize{FrameWidth, FrameHeight}, c.order, c.bottomUp};
+    const auto width = static_cast<std::size_t>(c.area.Width()), height = static_cast<std::size_t>(c.area.Height());
+    const std::size_t toStride = width * 4 + 4;
+    std::vector<std::uint8_t> to(toStride * height, 0x55);
+    ui::CopyFrameArea(frame, c.area, to.data(), toStride);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const auto rgb = PicturePixel(c.area.Left + int(x), c.area.Top + int(y));
+            const std::uint8_t* p = to.data() + toStride * y + 4 * x;
+            EXPECT_EQ((std::array<std::uint8_t, 3>{p[2], p[1], p[0]}), rgb) << "at " << x << "," << y;
+        }
+        EXPECT_EQ(to[toStride * y + width * 4], 0x55) << "past row " << y;  // the destination's padding is left alone
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameArea,
+    testing::Values(FrameCase{"BlueFirstWhole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 3, 2}},
+                    FrameCase{"RedFirstWhole", ui::FramePixels::Order::RedFirst, false, {0, 0, 3, 2}},
+                    FrameCase{"BottomUpWhole", ui::FramePixels::Order::BlueFirst, true, {0, 0, 3, 2}},
+                    FrameCase{"RedFirstBottomUpCorner", ui::FramePixels::Order::RedFirst, true, {1, 1, 3, 2}},
+                    FrameCase{"OnePixel", ui::FramePixels::Order::BlueFirst, false, {2, 0, 3, 1}},
+                    FrameCase{"BottomUpTopRow", ui::FramePixels::Order::BlueFirst, true, {0, 0, 2, 1}}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

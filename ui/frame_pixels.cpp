@@ -1,0 +1,26 @@
+#include "ui/frame_pixels.h"
+
+#include <cstring>
+
+namespace ui {
+
+void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to, std::size_t toStride) {
+    const auto width = static_cast<std::size_t>(area.Width());
+    for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+        const std::int32_t row = frame.bottomUp ? frame.size.Height - 1 - y : y;
+        const std::uint8_t* from = frame.data + frame.stride * std::size_t(row) + std::size_t(area.Left) * 4;
+        std::uint8_t* out = to + toStride * std::size_t(y - area.Top);
+        if (frame.order == FramePixels::Order::BlueFirst) {
+            std::memcpy(out, from, width * 4);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            out[4 * x] = from[4 * x + 2];
+            out[4 * x + 1] = from[4 * x + 1];
+            out[4 * x + 2] = from[4 * x];
+            out[4 * x + 3] = from[4 * x + 3];
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+// Copying part of a frame that a desktop captured (Wayland's) into a bitmap's rows,
+// in the layout the program keeps them in (32 bits a pixel, blue first in memory),
+// whatever order the frame came in.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/geometry.h"
+
+namespace ui {
+
+struct FramePixels {
+    enum class Order { BlueFirst, RedFirst };  // the bytes of a pixel in memory; the fourth is unused
+    const std::uint8_t* data = nullptr;
+    std::size_t stride = 0;     // bytes from one row to the next
+    TSize size;
+    Order order = Order::BlueFirst;
+    bool bottomUp = false;      // the last row first
+};
+
+// Copies `area` of the frame (inside it) to the rows at `to`, `toStride` bytes apart.
+void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to, std::size_t toStride);
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+// The way a Wayland desktop's monitors are read, chosen once at start.
+#include <gdk/gdkwayland.h>
+
+#include <cmath>
+
+#include "ui/exception.h"
+#include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/wayland_outputs.h"
+#include "ui/gtk/wayland_screencopy.h"
+
+namespace ui::gtk {
+
+bool OnWayland() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_WAYLAND_DISPLAY(display);
+}
+
+void ChooseWaylandCapture() {
+    wayland::ConnectOutputs(gdk_wayland_display_get_wl_display(gdk_display_get_default()));
+    if (wayland::TheOutputs()->Screencopy() && wayland::TheOutputs()->Shm()) return;
+    wayland::DisconnectOutputs();
+    throw Exception(L"Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le compositeur n\u2019offre pas "
+                    L"la capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1). Ouvrez une session "
+                    L"X11 ou un bureau qui l\u2019offre (sway, Hyprland, river, labwc…) pour prendre des clichés");
+}
+
+void ForgetWaylandCapture() noexcept { wayland::DisconnectOutputs(); }
+
+std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wstring& error) {
+    wayland::Outputs* outputs = wayland::TheOutputs();
+    const wayland::Output* output = outputs && monitor ? outputs->Find(monitor) : nullptr;
+    if (!output) {
+        error = L"Le compositeur ne dit pas quel écran montre la zone";
+        return nullptr;
+    }
+    return std::make_unique<wayland::ScreencopyCapture>(*outputs, *output);
+}
+
+double MonitorPixelScale(GdkMonitor* monitor) {
+    wayland::Outputs* outputs = wayland::TheOutputs();
+    if (!outputs || !monitor) return 0;
+    const wayland::Output* output = outputs->Find(monitor);
+    if (!output || output->logical.Width() <= 0) return gdk_monitor_get_scale_factor(monitor);
+    return double(output->Pixels().Width) / double(output->logical.Width());
+}
+
+}  // namespace ui::gtk
