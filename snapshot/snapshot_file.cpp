@@ -93,7 +93,7 @@ public:
     void Report(std::exception_ptr error) override {
         file_.reset();  // a temporary file left by a failure goes
         if (error) {
-            if (reports_.failed) reports_.failed();
+            if (reports_.failed && !reports_.failed()) return;
             std::rethrow_exception(error);
         }
         if (number_ == takenAs_ || state_.CaptureFolder != folder_) return;
@@ -116,8 +116,7 @@ private:
 
 }  // namespace
 
-void WriteSnapshot(CaptureState& State, SnapshotReports reports) {
-    const ui::TRect& CaptureRect = State.CaptureRect;
+void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap) {
     const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
@@ -128,18 +127,22 @@ void WriteSnapshot(CaptureState& State, SnapshotReports reports) {
         throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
                             L"moniteurs : sélectionnez-la de nouveau");
 
-    auto Bitmap = std::make_unique<ui::TBitmap>();
-    Bitmap->SetWidth(static_cast<std::int32_t>(W));
-    Bitmap->SetHeight(static_cast<std::int32_t>(H));
-    {
-        const auto ScreenDC = ui::GetDC();
-        if (!ui::BitBlt(*Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), *ScreenDC, CaptureRect.Left,
-                        CaptureRect.Top, ui::RasterOp::SrcCopy)) {
-            // A black or partial picture would pass for a snapshot: nothing is written.
-            const std::wstring reason = ui::LastSystemErrorText();
-            throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
-        }
+    Bitmap.SetWidth(static_cast<std::int32_t>(W));
+    Bitmap.SetHeight(static_cast<std::int32_t>(H));
+    if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), Screen, CaptureRect.Left, CaptureRect.Top,
+                    ui::RasterOp::SrcCopy)) {
+        const std::wstring reason = ui::LastSystemErrorText();
+        throw ui::Exception(L"Impossible de copier la zone de l\u2019écran" + (reason.empty() ? L"" : L". " + reason));
     }
+}
+
+std::unique_ptr<ui::TBitmap> CopyZone(const ui::TRect& CaptureRect) {
+    auto Bitmap = std::make_unique<ui::TBitmap>();
+    CopyZoneInto(CaptureRect, *ui::GetDC(), *Bitmap);
+    return Bitmap;
+}
+
+void WriteSnapshot(CaptureState& State, std::unique_ptr<ui::TBitmap> Bitmap, SnapshotReports reports) {
     const ui::BitmapBits bits = Bitmap->Bits();
     const std::uint64_t bytes = std::uint64_t{bits.Height} * static_cast<std::uint64_t>(std::abs(bits.Stride));
     ui::StartBackgroundJob(std::make_unique<SnapshotFileJob>(State, std::move(Bitmap), bits, std::move(reports)), bytes);

@@ -2,8 +2,15 @@
 // One snapshot: the zone's pixels from the screen into a numbered PNG file.
 
 #include <functional>
+#include <memory>
 
 #include "snapshot/capture_state.h"
+#include "ui/bitmap.h"
+#include "ui/geometry.h"
+
+namespace ui {
+class ScreenDC;
+}
 
 // What the program learns of a snapshot once its file is written or has failed; both
 // run from the message loop, snapshots in the order they were taken.
@@ -11,14 +18,22 @@ struct SnapshotReports {
     // Another file took the snapshot's name meanwhile, so it went to the next free
     // number: CaptureCount has followed it (while the folder is still CaptureFolder).
     std::function<void()> numberChanged;
-    // The file could not be written; the error box shows why right after.
-    std::function<void()> failed;
+    // The file could not be written: runs first, and the error box shows why unless
+    // this returns false (the user knows already).
+    std::function<bool()> failed;
 };
 
-// Copies CaptureRect from the screen now, and has the file numbered CaptureCount
-// written into CaptureFolder in the background: compressed alongside the snapshots
-// taken before it and after it, given its name once they have theirs. A file already
-// under that name is never replaced: the next free number is used. Waits first when
-// the snapshots still waiting hold too much memory. Throws when the zone cannot be
-// copied; what goes wrong with the file is shown in the error box later.
-void WriteSnapshot(CaptureState& State, SnapshotReports reports);
+// Copies `CaptureRect` from `Screen` now into `Bitmap`, which takes the zone's size and
+// keeps its memory from one copy to the next of the same size. Throws when the zone
+// cannot be copied: a black or partial picture would pass for a snapshot.
+void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap);
+// The same from the whole screen into a new bitmap.
+std::unique_ptr<ui::TBitmap> CopyZone(const ui::TRect& CaptureRect);
+
+// Has the file numbered CaptureCount written into CaptureFolder in the background from
+// `Bitmap`, a copy of the zone: compressed alongside the snapshots taken before it and
+// after it, given its name once they have theirs. A file already under that name is
+// never replaced: the next free number is used. Waits first when the snapshots still
+// waiting hold too much memory. What goes wrong with the file is shown in the error
+// box later.
+void WriteSnapshot(CaptureState& State, std::unique_ptr<ui::TBitmap> Bitmap, SnapshotReports reports);

@@ -222,6 +222,7 @@ TEST_F(SnapshotCommand, AZoneNoLongerOnTheMonitorsIsRefusedAndWritesNothing) {
     EXPECT_TRUE(Names().empty());
     state.CaptureRect = {1200, 600, 1400, 700};
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_EQ(Names(), std::vector<std::string>{"Capture2.png"});
 }
 
@@ -266,6 +267,7 @@ TEST_F(SnapshotCommand, ASnapshotIsOnTheDiskBeforeItTakesItsName) {
 
 TEST_F(SnapshotCommand, TheNameGoesOnTheDiskOnceGiven) {
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     const std::vector<std::pair<std::wstring, bool>> nameThere{{(folder / "Capture1.png").wstring(), true}};
     EXPECT_EQ(ui::null::TheScript().flushedNames, nameThere);
 }
@@ -273,10 +275,12 @@ TEST_F(SnapshotCommand, TheNameGoesOnTheDiskOnceGiven) {
 TEST_F(SnapshotCommand, ANameThatCannotBePutOnTheDiskStillCountsAsSaved) {
     ui::null::TheScript().nameFlushesFail = true;
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     ExpectSnapshotOfZone("Capture1.png", state.CaptureRect);
     EXPECT_EQ(form.Label5.Caption(), L"Cliché n°1");
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png"}));
 }
 
@@ -287,6 +291,7 @@ TEST_F(SnapshotCommand, AFolderNamedInAnotherCharacterSetReceivesTheSnapshots) {
     state.CaptureFolder = ui::WideFromPosixPath(latin1.native());
     ui::null::Click(form.Button3);
     ui::null::Click(form.Button3);
+    ui::null::RunUntilIdle();
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(latin1)) names.push_back(entry.path().filename().native());

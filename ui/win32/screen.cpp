@@ -21,7 +21,11 @@ struct ScreenSource {
     HDC dc;
 };
 
+// GDI tells no program what the others draw: every look copies the area.
+struct ScreenWatch {};
+
 void Release(BitmapMemory* memory) noexcept { delete memory; }
+void Release(ScreenWatch* watch) noexcept { delete watch; }
 
 void Release(ScreenSource* screen) noexcept {
     if (!screen) return;
@@ -154,5 +158,9 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
 }
 
 std::wstring ScreenCopyErrorText() { return lastCopyError ? win32::SystemErrorMessage(lastCopyError) : std::wstring(); }
+
+Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect&) { return Owned<ScreenWatch>(new ScreenWatch); }
+
+bool ScreenAreaChanged(ScreenWatch&) { return true; }
 
 }  // namespace ui::platform
