@@ -6,12 +6,15 @@ add_library(orbalise_app_gtk STATIC ${APP_SOURCES})
 target_link_libraries(orbalise_app_gtk PUBLIC orbalise_ui_gtk orbalise_snapshot orbalise_watch)
 
 # The shutter sound inside the program, as the Windows one carries it in its resources;
-# programs that run the snapshot command (the benchmarks) carry it too.
-set(NATIVE_PROGRAM_RESOURCES ${CMAKE_BINARY_DIR}/generated/camera_sound.cpp)
-embed_program_resource(${PROJECT_SOURCE_DIR}/resources/camera.wav ${NATIVE_PROGRAM_RESOURCES} CAMERASOUND)
+# programs that run the snapshot command (the benchmarks) link it too. A library, because
+# a generated source is only known to targets of the folder whose rule makes it.
+set(camera_sound_source ${CMAKE_BINARY_DIR}/generated/camera_sound.cpp)
+embed_program_resource(${PROJECT_SOURCE_DIR}/resources/camera.wav ${camera_sound_source} CAMERASOUND)
+add_library(orbalise_native_resources OBJECT ${camera_sound_source})
+target_link_libraries(orbalise_native_resources PRIVATE orbalise_ui_gtk)
 
-add_executable(orbalise app/main.cpp ${NATIVE_PROGRAM_RESOURCES})
-target_link_libraries(orbalise PRIVATE orbalise_app_gtk)
+add_executable(orbalise app/main.cpp)
+target_link_libraries(orbalise PRIVATE orbalise_app_gtk orbalise_native_resources)
 
 # The icon at the sizes desktops look for, drawn by the same script as the Windows one.
 set(icon_sizes 16 22 24 32 48 64 128 256)

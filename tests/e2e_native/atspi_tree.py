@@ -20,6 +20,8 @@ def describe(node, depth, out):
         "states": sorted(STATE_NAMES.get(s, str(s)) for s in states),
         "extents": [extents.x, extents.y, extents.width, extents.height] if extents else None,
     })
+    if node.getRole() == pyatspi.ROLE_TEXT:
+        out[-1]["text"] = node.queryText().getText(0, -1)
     for child in node:
         if child is not None:
             describe(child, depth + 1, out)

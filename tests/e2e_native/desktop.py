@@ -580,12 +580,30 @@ class Desktop:
         if not served:
             raise AssertionError("nothing asked for the pasted text")
 
+    def location_text(self):
+        """What the chooser's location entry holds; None while it has not the focus."""
+        return next((node.get("text") for node in self.accessible_tree()
+                     if node["role"] == "text" and {"editable", "focused"} <= set(node["states"])), None)
+
     def choose_folder(self, path):
-        """Picks `path` in the folder chooser as a person would: pasting it."""
+        """Picks `path` in the folder chooser as a person would: pasting it into the
+        location entry, and looking at the entry before confirming. The chooser fills the
+        entry itself once it shows it, and on a busy machine that can come after the
+        paste, so the paste is made again until the entry holds the path."""
         self.press_button("Choisir le dossier")
         self.wait_window(CHOOSER_TITLE)
-        self.keys("ctrl+l", "ctrl+a")
-        self.paste(str(path) + "/")
+        self.keys("ctrl+l")
+        wait_for(lambda: self.location_text() is not None, 15, 0.1, "the chooser's location entry")
+        wanted = str(path) + "/"
+
+        def pasted():
+            self.keys("ctrl+a")
+            self.paste(wanted)
+            try:
+                return wait_for(lambda: (self.location_text() or "").startswith(wanted), 2, 0.1, "the entry")
+            except AssertionError:
+                return False
+        wait_for(pasted, 30, 0.1, f"{wanted!r} in the chooser's location entry")
         self.keys("Return")
         self.wait_gone(CHOOSER_TITLE)
 
