@@ -463,7 +463,7 @@ class AutomaticSnapshotScenarios(Waiting):
     blinking caret, a slide seen before) give one file for each new slide once it has
     settled, holding that slide exactly; the button and the shortcut still save."""
 
-    ZONE = (20, 30, 420, 330)  # clear of the main window and its boxes
+    ZONE = (20, 30, 380, 300)  # clear of the main window and its boxes
 
     def assert_slides(self, show, folder, expected):
         """The files of `folder` are Capture1.png … in that order, each holding exactly
