@@ -1,6 +1,6 @@
 """Slides in a zone of the X screen, as a lecture or a video call shows them: cuts, a
-fade, a blinking text caret, painted by the test over its own connection with real
-timing. Every slide is one noise picture through a table of byte values, so that each
+fade, a blinking text caret, painted with real timing by the test, over its own
+connection, in a window of its own that covers the zone, as another program's. Every slide is one noise picture through a table of byte values, so that each
 step of a fade costs one table, and a file's pixels tell exactly which slide it holds.
 Each picture goes to a pixmap first, then to the screen in one request, so that no
 screen copy ever sees half of one."""
@@ -42,6 +42,9 @@ class SlideShow:
         screen = self._x.XDefaultScreen(self._dpy)
         self._root = self._x.XRootWindow(self._dpy, screen)
         depth = self._x.XDefaultDepth(self._dpy, screen)
+        # No window manager runs on the tests' displays: the window stays where it is put.
+        self._window = self._x.XCreateSimpleWindow(self._dpy, self._root, left, top, self.width, self.height, 0, 0, 0)
+        self._x.XMapWindow(self._dpy, self._window)
         self._pixmap = self._x.XCreatePixmap(self._dpy, self._root, self.width, self.height, depth)
         self._gc = self._x.XCreateGC(self._dpy, self._root, 0, None)
         self._pixels = ctypes.create_string_buffer(len(self._noise_bgrx))
@@ -63,6 +66,7 @@ class SlideShow:
         self._x.XFreeGC(self._dpy, self._gc)
         self._x.XFreePixmap(self._dpy, self._pixmap)
         self._x.XFreePixmap(self._dpy, self._caret)
+        self._x.XDestroyWindow(self._dpy, self._window)
         self._x.XCloseDisplay(self._dpy)  # the images' structs go with the process; their pixels are Python's
 
     # --- what the files must hold -------------------------------------------------------
@@ -111,8 +115,8 @@ class SlideShow:
         while time.monotonic() < end:
             source = self._caret if on else self._pixmap
             source_left, source_top = (0, 0) if on else (left, top)
-            self._x.XCopyArea(self._dpy, source, self._root, self._gc, source_left, source_top, right - left,
-                              bottom - top, self.zone[0] + left, self.zone[1] + top)
+            self._x.XCopyArea(self._dpy, source, self._window, self._gc, source_left, source_top, right - left,
+                              bottom - top, left, top)
             self._x.XSync(self._dpy, 0)
             on = not on
             self._sleep_until(min(end, time.monotonic() + CARET_PERIOD))
@@ -141,7 +145,7 @@ class SlideShow:
     def _put(self, table):
         ctypes.memmove(self._pixels, self._noise_bgrx.translate(table), len(self._noise_bgrx))
         self._x.XPutImage(self._dpy, self._pixmap, self._gc, self._image, 0, 0, 0, 0, self.width, self.height)
-        self._x.XCopyArea(self._dpy, self._pixmap, self._root, self._gc, 0, 0, self.width, self.height, *self.zone[:2])
+        self._x.XCopyArea(self._dpy, self._pixmap, self._window, self._gc, 0, 0, self.width, self.height, 0, 0)
         self._x.XSync(self._dpy, 0)
 
     @staticmethod
