@@ -504,15 +504,21 @@ class AutomaticSnapshotScenarios(Waiting):
 
             self.snapshot()  # a duplicate, asked for
             self.wait_file(folder / "Capture4.png")
+            self.wait_label("Cliché n°", "Cliché n°4")
+
+            # What the shortcut saves counts as saved: unticked meanwhile, so that however
+            # late the press is served, automatic snapshots cannot save D first.
+            self.click_automatic()
+            self.wait_for(lambda: not self.automatic_ticked(), 10, 0.1, "the box to be unticked")
             show.cut("D")
-            cut = time.monotonic()
-            self.keys(ShortcutScenarios.SHORTCUT)  # before D settles: what it saves counts as saved
-            pressed = time.monotonic() - cut
+            self.keys(ShortcutScenarios.SHORTCUT)
             self.wait_file(folder / "Capture5.png")
+            self.wait_label("Cliché n°", "Cliché n°5")
+            self.click_automatic()
+            self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
             time.sleep(2.5)  # D has been still long enough
         self.assert_slides(show, folder, [{"A"}, {"B"}, {"C", "C+caret"}, {"A"}, {"D"}])
-        self.assertLess(pressed, 0.75, "the shortcut came too late to be the first to save D")
-        self.wait_label("Cliché n°", "Cliché n°5")
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°5")
         self.assertTrue(self.automatic_ticked())
         self.assertEqual(self.message_boxes(), [])
 
