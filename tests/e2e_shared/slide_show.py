@@ -35,12 +35,7 @@ class SlideShow:
         self.current = None
         self._error = None
         self._thread = None
-        self._x = xlib.load()
-        self._dpy = self._x.XOpenDisplay(display.encode())
-        if not self._dpy:
-            raise RuntimeError(f"cannot open display {display}")
-        screen = self._x.XDefaultScreen(self._dpy)
-        self._root = self._x.XRootWindow(self._dpy, screen)
+        self._x, self._dpy, screen, self._root = xlib.open_display(display)
         depth = self._x.XDefaultDepth(self._dpy, screen)
         # No window manager runs on the tests' displays: the window stays where it is put.
         self._window = self._x.XCreateSimpleWindow(self._dpy, self._root, left, top, self.width, self.height, 0, 0, 0)

@@ -40,3 +40,14 @@ def load():
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return x
+
+
+def open_display(name):
+    """libX11 as load() gives it, a connection to display `name`, its default screen and
+    that screen's root window."""
+    x = load()
+    dpy = x.XOpenDisplay(name.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open display {name}")
+    screen = x.XDefaultScreen(dpy)
+    return x, dpy, screen, x.XRootWindow(dpy, screen)

@@ -3,9 +3,9 @@
 // program saves into a real folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "modal_loop_cases.h"
 #include "png_test_support.h"
 #include "scratch_folder.h"
 #include "ui/application.h"
@@ -244,35 +245,26 @@ TEST_F(AutomaticMode, ANewZoneIsWatchedAndStartsAfresh) {
     EXPECT_TRUE(ui::null::TheScript().messages.empty());
 }
 
-// Each opens one modal loop of the program from the main window, with the zone showing
-// B from the moment it opens; the test's hook runs inside it.
-struct ModalCase {
-    const char* name;
-    void (*open)(TForm1& form, const std::function<void()>& inside);
-};
+using testsupport::ModalCase;
 
-std::ostream& operator<<(std::ostream& out, const ModalCase& c) { return out << c.name; }
-
+// The zone shows B from the moment each opens.
 const ModalCase ModalCases[] = {
-    {"FolderChooser",
+    {"Overlay",  // the same zone dragged again
      [](TForm1& form, const std::function<void()>& inside) {
-         ui::null::TheScript().whileDialog = inside;
-         ui::null::Click(form.Button1);  // cancelled
+         ui::null::TheScript().whileModal = [inside](ui::Form& overlay) {
+             inside();
+             ui::null::SendMouseDown(overlay, ui::MouseButton::Left, Zone.Left, Zone.Top);
+             ui::null::SendMouseUp(overlay, ui::MouseButton::Left, Zone.Right, Zone.Bottom);
+         };
+         ui::null::Click(form.Button2);
      }},
+    {"FolderChooser", testsupport::OpenFolderChooser},
     {"MessageBox",
      [](TForm1&, const std::function<void()>& inside) {
          ui::null::TheScript().whileDialog = inside;
          ui::ShowMessage(L"Un message");
      }},
-    {"ErrorBox",
-     [](TForm1& form, const std::function<void()>& inside) {
-         ui::null::TheScript().screenCopyFails = true;
-         ui::null::TheScript().whileDialog = [inside] {
-             ui::null::TheScript().screenCopyFails = false;
-             inside();
-         };
-         ui::null::Click(form.Button3);
-     }},
+    {"ErrorBox", testsupport::OpenErrorBox},
 };
 
 class WatchingDuringAModalLoop : public AutomaticMode, public testing::WithParamInterface<ModalCase> {};
