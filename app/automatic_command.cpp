@@ -19,7 +19,10 @@ void TForm1::CheckBox2Click(ui::Control&) {
 
 void TForm1::SaveNewPicture(std::unique_ptr<ui::TBitmap> Picture) {
     NumberNextSnapshot();
-    WriteSnapshot(Capture, std::move(Picture), {[this] { ShowCaptureNumber(); }, Watcher.FailureReport(ZoneWatcher::TakenBy::Watcher)});
+    SnapshotReports reports;
+    reports.numberChanged = [this] { ShowCaptureNumber(); };
+    reports.failed = Watcher.FailureReport(ZoneWatcher::TakenBy::Watcher);
+    WriteSnapshot(Capture, std::move(Picture), std::move(reports));
 }
 
 void TForm1::WatchNewZone() {

@@ -36,8 +36,7 @@ void TForm1::ShowCaptureNumber() { Label5.SetCaption(L"Cliché n°" + std::to_ws
 void TForm1::CaptureScreenArea() {
     std::unique_ptr<ui::TBitmap> Bitmap = CopyZone(Capture.CaptureRect);
     // The button and the shortcut save even a picture saved before; automatic snapshots
-    // will not save it once more.
-    Watcher.NoteSaved(*Bitmap);
-    WriteSnapshot(Capture, std::move(Bitmap),
-                  {[this] { ShowCaptureNumber(); }, Watcher.FailureReport(ZoneWatcher::TakenBy::User)});
+    // will not save it once more. Asked for once the copy is made, which may fail: the
+    // watcher waits for the file of each press it hands reports to.
+    WriteSnapshot(Capture, std::move(Bitmap), Watcher.PressReports([this] { ShowCaptureNumber(); }));
 }

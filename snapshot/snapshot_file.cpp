@@ -72,6 +72,7 @@ public:
           reports_(std::move(reports)) {}
 
     void Run() override {
+        if (reports_.pixelsRead) reports_.pixelsRead(bits_);
         // Written under a temporary name and renamed once complete, so that no
         // half-written file ever carries a snapshot's name.
         file_.emplace(folder_, path_);
@@ -96,6 +97,7 @@ public:
             if (reports_.failed && !reports_.failed()) return;
             std::rethrow_exception(error);
         }
+        if (reports_.written) reports_.written();
         if (number_ == takenAs_ || state_.CaptureFolder != folder_) return;
         // The snapshots taken after this one have moved up behind it.
         state_.CaptureCount = std::max(state_.CaptureCount, number_);

@@ -6,14 +6,15 @@
 
 #include "snapshot/capture_state.h"
 #include "ui/bitmap.h"
+#include "ui/bitmap_bits.h"
 #include "ui/geometry.h"
 
 namespace ui {
 class ScreenDC;
 }
 
-// What the program learns of a snapshot once its file is written or has failed; both
-// run from the message loop, snapshots in the order they were taken.
+// What the program learns of a snapshot once its file is written or has failed; all but
+// pixelsRead run from the message loop, snapshots in the order they were taken.
 struct SnapshotReports {
     // Another file took the snapshot's name meanwhile, so it went to the next free
     // number: CaptureCount has followed it (while the folder is still CaptureFolder).
@@ -21,6 +22,11 @@ struct SnapshotReports {
     // The file could not be written: runs first, and the error box shows why unless
     // this returns false (the user knows already).
     std::function<bool()> failed;
+    // On the worker thread that writes the file, with the copied pixels before they are
+    // compressed: what the program wants of the picture costs the press nothing.
+    std::function<void(const ui::BitmapBits& bits)> pixelsRead;
+    // The file is complete under its name.
+    std::function<void()> written;
 };
 
 // Copies `CaptureRect` from `Screen` now into `Bitmap`, which takes the zone's size and

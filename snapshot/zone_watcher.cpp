@@ -1,6 +1,8 @@
 #include "snapshot/zone_watcher.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "snapshot/bitmap_picture.h"
 #include "snapshot/snapshot_file.h"
@@ -32,10 +34,30 @@ void ZoneWatcher::Stop() {
     copyCurrent_ = false;
 }
 
-void ZoneWatcher::NoteSaved(ui::TBitmap& Picture) { detector_.NoteSaved(PictureOf(Picture.Bits(), converted_)); }
+SnapshotReports ZoneWatcher::PressReports(std::function<void()> numberChanged) {
+    auto summary = std::make_shared<watch::PictureSummary>();
+    SnapshotReports reports;
+    reports.numberChanged = std::move(numberChanged);
+    reports.failed = [this, failed = FailureReport(TakenBy::User)] {
+        --pressesPending_;
+        return failed();
+    };
+    reports.pixelsRead = [summary](const ui::BitmapBits& bits) {
+        std::vector<std::uint32_t> converted;
+        watch::Summarize(PictureOf(bits, converted), *summary);
+    };
+    // Pressed before a new folder or zone, it is not saved in this one.
+    reports.written = [this, summary, forgotten = forgotten_] {
+        --pressesPending_;
+        if (forgotten == forgotten_) detector_.NoteSaved(std::move(*summary));
+    };
+    ++pressesPending_;
+    return reports;
+}
 
 void ZoneWatcher::Forget() {
     detector_.Forget();
+    ++forgotten_;
     copyCurrent_ = false;
 }
 
@@ -61,6 +83,9 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
             detector_.Restart();
             copyCurrent_ = false;
         }
+        // Judged now, the picture of a press whose file is being written would be saved
+        // twice.
+        if (pressesPending_ > 0) return;
         // Asked at every look, so that what was drawn before a copy never passes for a
         // change after it.
         const bool drawn = watch_->AreaChanged();

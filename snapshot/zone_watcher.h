@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "snapshot/snapshot_file.h"
 #include "ui/bitmap.h"
 #include "ui/geometry.h"
 #include "ui/screen.h"
@@ -38,8 +39,11 @@ public:
     void Stop();
     bool Watching() const { return timer_.has_value(); }
 
-    // A snapshot taken by the button or the shortcut: it counts as saved.
-    void NoteSaved(ui::TBitmap& Picture);
+    // The reports of a snapshot that the button or the shortcut takes now: its picture
+    // counts as saved once its file is written, summarised on the worker that writes
+    // it, so that the press costs no more than its screen copy. Until then no picture is
+    // judged, since the one pressed may be it.
+    SnapshotReports PressReports(std::function<void()> numberChanged);
     // A new folder or a new zone: nothing counts as saved.
     void Forget();
 
@@ -60,6 +64,8 @@ private:
     std::function<void()> stopped_;
     watch::NewPictureDetector detector_;
     std::vector<std::uint32_t> converted_;  // the pixels of screens of other formats, for the detector
+    unsigned pressesPending_ = 0;  // snapshots of the button or the shortcut, their files not yet written
+    unsigned forgotten_ = 0;       // how many times what counted as saved was forgotten
 
     // While watching:
     ui::TRect zone_;

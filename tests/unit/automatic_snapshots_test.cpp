@@ -204,6 +204,23 @@ TEST_F(AutomaticMode, TheButtonStillSavesAndWhatItSavesCountsAsSaved) {
     EXPECT_EQ(Saved(), "AABC");
 }
 
+// The press's picture is summarised while its file is written, so that the press costs
+// its screen copy alone, and counts as saved from the file's report on: until then no
+// picture is judged, or the one pressed would be saved twice.
+TEST_F(AutomaticMode, APressedPictureIsNotSavedAgainWhileItsFileIsWritten) {
+    Show({{0, 'A'}, {3000, 'B'}});
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    Advance(3100 - 1250);
+    ui::null::Click(form.Button3);  // B, seen first at 3000
+    Advance(2000);                  // B would have settled at 4000; the file's report has not come
+    EXPECT_EQ(Saved(), "AB");
+    Advance(2000);
+    EXPECT_EQ(Saved(), "AB");
+    EXPECT_EQ(form.Label5.Caption(), L"Cliché n°2");
+}
+
 TEST_F(AutomaticMode, ANewFolderStartsAfreshAndWatchingGoesOn) {
     ui::null::Click(form.CheckBox2);
     Advance(1250);
