@@ -13,6 +13,9 @@ constexpr ui::Bounds Label3Bounds{32, 224, 34, 13};
 constexpr ui::Bounds Button3Bounds{308, 203, 99, 57};
 constexpr ui::Bounds Label5Bounds{35, 312, 42, 13};
 constexpr ui::Bounds CheckBox1Bounds{248, 312, 97, 17};
+// As wide as its text in the window's font with the box before it, and the room to
+// spare that CheckBox1 has.
+constexpr ui::Bounds CheckBox2Bounds{248, 288, 120, 17};
 
 constexpr int ClientWidth = 447;
 constexpr int ClientHeight = 350;
@@ -32,7 +35,10 @@ TForm1::TForm1()
       Button3(*this, Button3Bounds, L"Prendre un cliché"),
       Label5(*this, Label5Bounds, L"Cliché n°"),
       CheckBox1(*this, CheckBox1Bounds, L"Activer le son"),
-      SnapshotShortcut(SnapshotKeys) {
+      CheckBox2(*this, CheckBox2Bounds, L"Cliché automatique"),
+      SnapshotShortcut(SnapshotKeys),
+      Watcher([this](std::unique_ptr<ui::TBitmap> Picture) { SaveNewPicture(std::move(Picture)); },
+              [this] { CheckBox2.SetChecked(false); }) {
     SetCaption(L"Orbalise");
     SetClientSize(ClientWidth, ClientHeight);
     SetBorderStyle(ui::BorderStyle::Single);
@@ -44,10 +50,13 @@ TForm1::TForm1()
     Label1.SetAutoSize(false);
     Label1.SetFont(ui::Font{L"Tahoma", 27, ui::clWindowText});
     CheckBox1.SetChecked(true);
+    CheckBox2.SetHint(L"Prend un cliché chaque fois que la zone change puis reste stable ; jamais deux fois la même "
+                      L"image.");
 
     Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
     Button2.OnClick = [this](ui::Control& sender) { Button2Click(sender); };
     Button3.OnClick = [this](ui::Control& sender) { Button3Click(sender); };
+    CheckBox2.OnClick = [this](ui::Control& sender) { CheckBox2Click(sender); };
     SnapshotShortcut.OnPress = [this] { Button3Click(Button3); };
 }
 
@@ -70,4 +79,6 @@ void TForm1::Button1Click(ui::Control&) {
     Capture.CaptureFolder = Capture.Dir;
     Label2.SetCaption(L"Dossier : " + Capture.Dir);
     Capture.CaptureCount = 0;
+    // What was saved into another folder is not in this one.
+    Watcher.Forget();
 }

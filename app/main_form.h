@@ -1,7 +1,12 @@
 #pragma once
-// The main window: three commands, their labels and the sound option.
+// The main window: three commands, their labels, the sound option and automatic
+// snapshots.
+
+#include <memory>
 
 #include "snapshot/capture_state.h"
+#include "snapshot/zone_watcher.h"
+#include "ui/bitmap.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/geometry.h"
@@ -19,6 +24,7 @@ public:
     ui::Button Button3;
     ui::Label Label5;
     ui::CheckBox CheckBox1;
+    ui::CheckBox CheckBox2;
 
     // Chooses the folder snapshots are written into.
     void Button1Click(ui::Control& Sender);
@@ -31,15 +37,29 @@ public:
     void Button3Click(ui::Control& Sender);
     // Runs the overlay; the normalised zone, or all zeros when none was dragged.
     ui::TRect SelectRectangle();
+    // Turns automatic snapshots on or off.
+    void CheckBox2Click(ui::Control& Sender);
 
     // What the commands share, for the life of the window.
     CaptureState Capture;
     // Takes a snapshot from the keyboard while the program being captured keeps the focus.
     ui::GlobalShortcut SnapshotShortcut;
+    // While CheckBox2 is ticked, watches the zone for new pictures that settle there.
+    ZoneWatcher Watcher;
 
 protected:
     void CreateHandle() override;
 
 private:
+    // Whether a folder and a non-empty zone have been chosen, as snapshots need; if
+    // not, AskForZoneAndFolder says so.
+    bool ZoneAndFolderChosen() const;
+    void AskForZoneAndFolder();
+    // Takes the next free number for a snapshot: the sound, then the label.
+    void NumberNextSnapshot();
     void ShowCaptureNumber();
+    // A new picture settled in the zone while CheckBox2 is ticked: saved as a snapshot.
+    void SaveNewPicture(std::unique_ptr<ui::TBitmap> Picture);
+    // Automatic snapshots go on with the zone just chosen, if there is one.
+    void WatchNewZone();
 };

@@ -13,6 +13,7 @@ void TForm1::Button2Click(ui::Control&) {
     Capture.CaptureRect = R;
     Label3.SetCaption(L"Zone : (" + std::to_wstring(R.Left) + L"," + std::to_wstring(R.Top) + L")-(" +
                       std::to_wstring(R.Right) + L"," + std::to_wstring(R.Bottom) + L")");
+    WatchNewZone();
 }
 
 ui::TRect TForm1::SelectRectangle() {

@@ -14,7 +14,8 @@ set -euo pipefail
 
 native=(
   cmake make g++ python3 pkg-config dpkg-dev zlib1g-dev
-  libgtk-3-dev libx11-dev libxext-dev libcanberra-dev libwayland-dev wayland-protocols
+  libgtk-3-dev libx11-dev libxext-dev libxdamage-dev libxfixes-dev libcanberra-dev libwayland-dev
+  wayland-protocols
   xvfb xdotool imagemagick  # a private display and its screenshot, where there is none
 )
 windows=(

@@ -17,8 +17,9 @@ struct CaptureState {
     ui::TRect CaptureRect;
     // The screen the zone was dragged on, opened with the zone and held as long as it
     // is set: on Wayland one monitor, whose capture (granted once, a stream kept open)
-    // lasts that long. None: the whole screen.
-    std::unique_ptr<ui::ScreenDC> CaptureScreen;
+    // lasts that long, and as long as automatic snapshots watch it. None: the whole
+    // screen.
+    std::shared_ptr<const ui::ScreenDC> CaptureScreen;
     // The number of the last snapshot taken into the current folder.
     std::int32_t CaptureCount = 0;
 };

@@ -77,6 +77,7 @@ public:
           reports_(std::move(reports)) {}
 
     void Run() override {
+        if (reports_.pixelsRead) reports_.pixelsRead(bits_);
         // Written under a temporary name and renamed once complete, so that no
         // half-written file ever carries a snapshot's name.
         file_.emplace(folder_, path_);
@@ -98,9 +99,10 @@ public:
     void Report(std::exception_ptr error) override {
         file_.reset();  // a temporary file left by a failure goes
         if (error) {
-            if (reports_.failed) reports_.failed();
+            if (reports_.failed && !reports_.failed()) return;
             std::rethrow_exception(error);
         }
+        if (reports_.written) reports_.written();
         if (number_ == takenAs_ || state_.CaptureFolder != folder_) return;
         // The snapshots taken after this one have moved up behind it.
         state_.CaptureCount = std::max(state_.CaptureCount, number_);
@@ -121,30 +123,37 @@ private:
 
 }  // namespace
 
-void WriteSnapshot(CaptureState& State, SnapshotReports reports) {
-    const ui::TRect& CaptureRect = State.CaptureRect;
+void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap) {
     const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
-
-    // Without the zone's own screen (no zone command set it), the whole screen.
-    std::unique_ptr<ui::ScreenDC> WholeScreen;
-    const ui::ScreenDC& ScreenDC = State.CaptureScreen ? *State.CaptureScreen : *(WholeScreen = ui::GetDC());
-    if (!ScreenDC.Source()) ThrowCopyFailure();  // the system gave no access to it, and says why
+    if (!Screen.Source()) ThrowCopyFailure();  // the system gave no access to it, and says why
 
     // Beside or between monitors the screen has no pixels, and those read would pass for
     // the zone's: after a change of the monitors' layout the zone must be chosen again.
-    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects(ScreenDC)))
+    if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects(Screen)))
         throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
                             L"moniteurs : sélectionnez-la de nouveau");
 
-    auto Bitmap = std::make_unique<ui::TBitmap>();
-    Bitmap->SetWidth(static_cast<std::int32_t>(W));
-    Bitmap->SetHeight(static_cast<std::int32_t>(H));
-    // A black or partial picture would pass for a snapshot: nothing is written.
-    if (!ui::BitBlt(*Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), ScreenDC, CaptureRect.Left,
-                    CaptureRect.Top, ui::RasterOp::SrcCopy))
+    Bitmap.SetWidth(static_cast<std::int32_t>(W));
+    Bitmap.SetHeight(static_cast<std::int32_t>(H));
+    if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), Screen, CaptureRect.Left, CaptureRect.Top,
+                    ui::RasterOp::SrcCopy))
         ThrowCopyFailure();
+}
+
+std::shared_ptr<const ui::ScreenDC> ZoneScreen(const CaptureState& State) {
+    // Without the zone's own screen (no zone command set it), the whole screen.
+    return State.CaptureScreen ? State.CaptureScreen : std::shared_ptr<const ui::ScreenDC>(ui::GetDC());
+}
+
+std::unique_ptr<ui::TBitmap> CopyZone(const CaptureState& State) {
+    auto Bitmap = std::make_unique<ui::TBitmap>();
+    CopyZoneInto(State.CaptureRect, *ZoneScreen(State), *Bitmap);
+    return Bitmap;
+}
+
+void WriteSnapshot(CaptureState& State, std::unique_ptr<ui::TBitmap> Bitmap, SnapshotReports reports) {
     const ui::BitmapBits bits = Bitmap->Bits();
     const std::uint64_t bytes = std::uint64_t{bits.Height} * static_cast<std::uint64_t>(std::abs(bits.Stride));
     ui::StartBackgroundJob(std::make_unique<SnapshotFileJob>(State, std::move(Bitmap), bits, std::move(reports)), bytes);

@@ -40,6 +40,8 @@ public:
 // Whether a modal loop of the program runs now: nested loops serve events too, and
 // what must not run in the middle of another command checks this.
 bool ModalLoopRunning();
+// How many modal loops of the program have started so far.
+unsigned ModalLoopsStarted();
 
 // Has the message loop take the reports of background jobs that waited for the modal
 // loops to end.

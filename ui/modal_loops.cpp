@@ -5,10 +5,15 @@
 namespace ui {
 
 namespace {
-int modalLoops = 0;  // the main thread's alone
-}
+// The main thread's alone.
+int modalLoops = 0;
+unsigned modalLoopsStarted = 0;
+}  // namespace
 
-ModalLoopScope::ModalLoopScope() { ++modalLoops; }
+ModalLoopScope::ModalLoopScope() {
+    ++modalLoops;
+    ++modalLoopsStarted;
+}
 
 ModalLoopScope::~ModalLoopScope() {
     if (--modalLoops == 0) {
@@ -21,5 +26,7 @@ ModalLoopScope::~ModalLoopScope() {
 }
 
 bool ModalLoopRunning() { return modalLoops > 0; }
+
+unsigned ModalLoopsStarted() { return modalLoopsStarted; }
 
 }  // namespace ui

@@ -13,6 +13,8 @@ struct BitmapMemory;   // a bitmap's pixels, in the display's format
 struct ScreenSource;   // the screen, opened for reading its pixels
 struct OpenFile;       // a file open for writing
 struct Shortcut;       // a keyboard shortcut held for the program
+struct ScreenWatch;    // what is drawn in an area of the screen, followed
+struct Timer;          // a repeating timer
 
 // Each releases what the platform holds for the object, whatever state it is in.
 void Release(Window* window) noexcept;
@@ -21,6 +23,8 @@ void Release(BitmapMemory* memory) noexcept;
 void Release(ScreenSource* screen) noexcept;
 void Release(OpenFile* file) noexcept;
 void Release(Shortcut* shortcut) noexcept;
+void Release(ScreenWatch* watch) noexcept;
+void Release(Timer* timer) noexcept;
 
 template <class T>
 struct Releaser {

@@ -7,6 +7,7 @@
 // ui::platform below, and reports what the user does through ui::input. Only the
 // layer's own files include this header, and the benchmarks that time its hooks.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,20 @@ bool CopyScreenArea(ScreenSource& screen, BitmapMemory& bitmap, TPoint to, TSize
 // empty when it gave none.
 std::wstring ScreenCopyErrorText();
 
+// ---- Watching an area of the screen ------------------------------------------------
+//
+// Automatic snapshots look at the zone every period: a platform that can tell when
+// nothing was drawn there spares the copy. Looks come from the message loop, one
+// period apart; the copy itself is CopyScreenArea into a bitmap kept from look to look.
+
+// Starts following what is drawn in `area` of `screen` (in the screen's coordinates).
+// Never null: where the system cannot follow it, the watch says that every look may
+// have changed.
+Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area);
+// Whether anything may have been drawn in the area since the watch started or since
+// the last call: false only when the system knows that nothing was.
+bool ScreenAreaChanged(ScreenWatch& watch);
+
 // ---- Files -------------------------------------------------------------------------
 
 const PathRules& SystemPathRules();
@@ -183,6 +198,11 @@ std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstr
 // Runs `fired` once from the message loop, about `milliseconds` from now. Throws when
 // the system has no timer left.
 void StartTimer(unsigned milliseconds, std::function<void()> fired);
+// Runs `fired` from the message loop every `milliseconds`, with the time it runs at on
+// a steady clock, until the timer is released; `fired` may release it. A tick that the
+// loop could not run in time is dropped, never run late in a burst. Throws when the
+// system has no timer left.
+Owned<Timer> StartRepeatingTimer(unsigned milliseconds, std::function<void(std::chrono::milliseconds now)> fired);
 
 }  // namespace ui::platform
 

@@ -33,10 +33,7 @@ Action NewPictureDetector::Settle(std::chrono::milliseconds now) {
     return Action::SaveFrame;
 }
 
-void NewPictureDetector::NoteSaved(const Picture& picture) {
-    saved_.emplace_back();
-    Summarize(picture, saved_.back());
-}
+void NewPictureDetector::NoteSaved(PictureSummary picture) { saved_.push_back(std::move(picture)); }
 
 void NewPictureDetector::Restart() { stillSince_.reset(); }
 

@@ -27,8 +27,9 @@ public:
     // The zone is known not to have changed since the picture last given (nothing was
     // drawn there), so it was not copied again.
     Action ObserveUnchanged(std::chrono::milliseconds now);
-    // A picture saved by other means (the button, the shortcut): it counts as saved.
-    void NoteSaved(const Picture& picture);
+    // A picture saved by other means (the button, the shortcut), as Summarize gives it:
+    // it counts as saved.
+    void NoteSaved(PictureSummary picture);
     // Watching starts again after a pause: what was seen before it does not count, so
     // the picture must settle anew; what was saved still counts.
     void Restart();

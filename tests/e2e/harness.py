@@ -31,11 +31,10 @@ WIDTH, HEIGHT = 1280, 1024
 
 class Desktop:
     """An X display with Wine's prefix ready; start() runs Orbalise.exe on it. The
-    display has one monitor of WIDTH × HEIGHT (Xvfb), or the `monitors`
-    [(left, top, width, height)] on the root window, the primary one first (Xorg, as
-    root)."""
+    display has one monitor of `size` (Xvfb), or the `monitors` [(left, top, width,
+    height)] on the root window, the primary one first (Xorg, as root)."""
 
-    def __init__(self, dpi=96, monitors=None):
+    def __init__(self, dpi=96, monitors=None, size=(WIDTH, HEIGHT)):
         self.flavour = wine.flavour()
         self.prefix = wine.prefix_dir(BUILD, self.flavour)
         self.exe = BUILD / self.flavour.build_dir / "Orbalise.exe"
@@ -44,12 +43,12 @@ class Desktop:
         self.program = None
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-e2e-"))
         self.origin = monitors[0][:2] if monitors else (0, 0)
-        self.size = xorg_dummy.root_size(monitors) if monitors else (WIDTH, HEIGHT)
+        self.size = xorg_dummy.root_size(monitors) if monitors else size
         try:
             if monitors:
                 self.server, number = xorg_dummy.start(str(self.scratch), monitors)
             else:
-                self.server, number = start_xvfb(f"{WIDTH}x{HEIGHT}x24",
+                self.server, number = start_xvfb("{}x{}x24".format(*self.size),
                                                  ["-dpi", str(dpi), "-nolisten", "tcp", "-noreset"])
         except BaseException:
             shutil.rmtree(self.scratch, ignore_errors=True)

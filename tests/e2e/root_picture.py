@@ -13,12 +13,7 @@ def paint_root(display, rows):
     """Sets `rows` of RGB bytes (as e2e_shared/picture.py makes them) as the root
     window's background on a 24-bit TrueColor display, and keeps it after this process
     disconnects."""
-    x = xlib.load()
-    dpy = x.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError(f"cannot open display {display}")
-    screen = x.XDefaultScreen(dpy)
-    root = x.XRootWindow(dpy, screen)
+    x, dpy, screen, root = xlib.open_display(display)
     depth = x.XDefaultDepth(dpy, screen)
     if depth != 24:
         raise RuntimeError(f"the picture needs a 24-bit display, not {depth}")

@@ -21,8 +21,9 @@ LAYOUT = {
     "Prendre un cliché": ("Button", 308, 203, 99, 57),
     "Cliché n°": ("Static", 35, 312, 42, 13),
     "Activer le son": ("Button", 248, 312, 97, 17),
+    "Cliché automatique": ("Button", 248, 288, 120, 17),
 }
-TAB_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son"]
+TAB_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son", "Cliché automatique"]
 
 
 def scale(value, dpi):
@@ -62,9 +63,11 @@ class LayoutChecks:
 
         by_handle = {c["hwnd"]: c["text"] for c in main["children"]}
         self.assertEqual([by_handle[h] for h in main["tab_order"]], TAB_ORDER)
-        check_box = self.desktop.child(main, "Activer le son")
-        self.assertEqual(check_box["style"] & BS_TYPEMASK, BS_AUTOCHECKBOX)
-        self.assertEqual(check_box["checked"], 1)
+        for text, checked in (("Activer le son", 1), ("Cliché automatique", 0)):
+            check_box = self.desktop.child(main, text)
+            with self.subTest(check_box=text):
+                self.assertEqual(check_box["style"] & BS_TYPEMASK, BS_AUTOCHECKBOX)
+                self.assertEqual(check_box["checked"], checked)
 
         # Fonts: each label looks exactly like its text drawn in the designed font, and
         # not like it in a font one pixel larger. Labels but the title take the size of

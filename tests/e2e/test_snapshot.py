@@ -94,6 +94,12 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def click_sound(self):
         self.desktop.click(self.desktop.child(self.current_main(), "Activer le son"))
 
+    def automatic_ticked(self):
+        return self.desktop.child(self.current_main(), "Cliché automatique")["checked"] == 1
+
+    def click_automatic(self):
+        self.desktop.click(self.desktop.child(self.current_main(), "Cliché automatique"))
+
     def temporary_folder(self):
         """The user's TEMP folder of the prefix, where GetTempFileName makes its files."""
         registry = (Path(self.desktop.prefix) / "user.reg").read_text(encoding="utf-8", errors="replace")

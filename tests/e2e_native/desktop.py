@@ -736,6 +736,12 @@ class DesktopTestCase(PosixPaths, unittest.TestCase):
     def click_sound(self):
         self.desktop.click(self.desktop.accessible("check box", "Activer le son"))
 
+    def automatic_ticked(self):
+        return "checked" in self.desktop.accessible("check box", "Cliché automatique")["states"]
+
+    def click_automatic(self):
+        self.desktop.click(self.desktop.accessible("check box", "Cliché automatique"))
+
     def temporary_folder(self):
         return self.desktop.temporary
 

@@ -14,8 +14,10 @@ CONTROLS = [
     ("push button", "Prendre un cliché", (308, 203, 99, 57)),
     ("label", "Cliché n°", (35, 312, None, None)),
     ("check box", "Activer le son", (248, 312, 97, 17)),
+    ("check box", "Cliché automatique", (248, 288, 120, 17)),
 ]
-FOCUS_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son"]
+FOCUS_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son",
+               "Cliché automatique"]
 
 
 def scaled(value, dpi):
@@ -96,8 +98,12 @@ class MainWindowBehaviour(DesktopTestCase):
         hints = self.desktop.x.create_resource_object("window", self.main_window).get_wm_normal_hints()
         self.assertEqual((hints.min_width, hints.min_height), (hints.max_width, hints.max_height))
 
-    def test_sound_is_on_from_the_start(self):
+    def test_sound_is_on_and_automatic_snapshots_off_from_the_start(self):
         self.assertIn("checked", self.desktop.accessible("check box", "Activer le son")["states"])
+        automatic = self.desktop.accessible("check box", "Cliché automatique")
+        self.assertNotIn("checked", automatic["states"])
+        self.assertEqual(automatic["description"], "Prend un cliché chaque fois que la zone change puis reste stable ; "
+                                                   "jamais deux fois la même image.")
 
     def test_clicking_the_check_box_turns_the_sound_off(self):
         self.desktop.click(self.desktop.accessible("check box", "Activer le son"))

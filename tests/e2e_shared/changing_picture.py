@@ -26,12 +26,7 @@ class ChangingPicture:
                                  for y in range(self.height)])
         self.shown = []  # (put on the screen from, to) of each picture, by number
         self._stop = threading.Event()
-        self._x = xlib.load()
-        self._dpy = self._x.XOpenDisplay(display.encode())
-        if not self._dpy:
-            raise RuntimeError(f"cannot open display {display}")
-        screen = self._x.XDefaultScreen(self._dpy)
-        self._root = self._x.XRootWindow(self._dpy, screen)
+        self._x, self._dpy, screen, self._root = xlib.open_display(display)
         # Xlib cuts a large image into several requests, between which a screen copy
         # could come: each picture goes to a pixmap first, then to the screen in one
         # request.

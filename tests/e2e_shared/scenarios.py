@@ -18,6 +18,7 @@ The driver is the test case itself; it provides:
     dismiss_box(starting) -> (title, text)  waits for a box saying that, clicks OK
     message_boxes() -> [(title, text)]      the boxes up now
     sound_ticked() -> bool, click_sound()   "Activer le son"
+    automatic_ticked() -> bool, click_automatic()   "Cliché automatique"
     temporary_folder() -> Path      where the program makes its temporary files
     system_reason(code) -> str      the system's words, as the program shows them, for
                                     the failure that Linux reports with that errno code
@@ -53,14 +54,17 @@ import os
 import re
 import subprocess
 import time
+import unittest
 
 import xorg_dummy
 from changing_picture import ChangingPicture
 from picture import crop, decode_png, first_difference, picture, screen_rows, zone_rgb
+from slide_show import SlideShow
 from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
 CANNOT_CREATE = "Impossible de créer le fichier"
+CANNOT_WRITE = "Impossible d\u2019écrire le fichier"
 # How soon a press must be served: far less than a snapshot written in the message
 # loop would make the later presses of a burst wait.
 SERVED_WITHIN = 0.5
@@ -107,6 +111,14 @@ class Waiting:
 
     def files_in(self, folder):
         return sorted(os.listdir(folder))
+
+    def mount_tmpfs(self, name, options):
+        """A new folder that is a tmpfs mounted with those options, gone after the test.
+        Needs root."""
+        folder = self.new_folder(name)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(folder)], check=True, timeout=30)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], check=False, timeout=30)
+        return folder
 
 
 class SnapshotScenarios(Waiting):
@@ -197,13 +209,6 @@ class FileSystemScenarios(Waiting):
     """Folders on file systems that refuse the snapshot: a clear box, nothing half
     written, and the next snapshot works once the cause is gone. Needs root."""
 
-    def mount_tmpfs(self, name, options):
-        """A new folder that is a tmpfs mounted with those options, gone after the test."""
-        folder = self.new_folder(name)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", str(folder)], check=True, timeout=30)
-        self.addCleanup(subprocess.run, ["umount", "-l", str(folder)], check=False, timeout=30)
-        return folder
-
     def test_read_only_folder(self):
         folder = self.mount_tmpfs("lecture-seule", "ro,size=1m")
         self.choose_folder(folder)
@@ -225,9 +230,9 @@ class FileSystemScenarios(Waiting):
         self.choose_folder(folder)
         self.select_zone(0, 0, 800, 600)  # far more than 64 KiB of PNG
         self.snapshot()
-        title, text = self.dismiss_box("Impossible d\u2019écrire le fichier")
+        title, text = self.dismiss_box(CANNOT_WRITE)
         self.assertEqual((title, text), ("Orbalise", error_box_text(
-            f'Impossible d\u2019écrire le fichier "{self.shown_path(folder / "Capture1.png")}". '
+            f'{CANNOT_WRITE} "{self.shown_path(folder / "Capture1.png")}". '
             f'{self.system_reason(errno.ENOSPC)}')))
         self.assertEqual(self.files_in(folder), [])
         # Still answering: a small zone fits.
@@ -461,6 +466,98 @@ class ShortcutScenarios(ModalLoopPressScenarios):
             on_until = screen.shown[shown + 1][1] if shown + 1 < len(screen.shown) else float("inf")
             self.assertTrue(on_from <= ended + SERVED_WITHIN and on_until >= begun,
                             f"Capture{number}.png holds the picture of {on_from - begun:+.2f} s from its press")
+
+class AutomaticSnapshotScenarios(Waiting):
+    """"Cliché automatique": slides painted in the zone with real timing (cuts, a fade, a
+    blinking caret, a slide seen before) give one file for each new slide once it has
+    settled, holding that slide exactly; the button and the shortcut still save."""
+
+    ZONE = (20, 30, 380, 300)  # clear of the main window and its boxes
+
+    def assert_slides(self, show, folder, expected):
+        """The files of `folder` are Capture1.png … in that order, each holding exactly
+        one of the slides that `expected` allows for it (slide_show's names)."""
+        self.assertEqual(self.files_in(folder), sorted(f"Capture{n}.png" for n in range(1, len(expected) + 1)))
+        for number, allowed in enumerate(expected, 1):
+            width, height, rgb = decode_png(folder / f"Capture{number}.png")
+            self.assertEqual((width, height), (show.width, show.height))
+            self.assertIn(show.slide_of(rgb), allowed, f"Capture{number}.png")
+
+    def test_each_new_settled_slide_is_saved_once_exactly_and_the_button_still_saves(self):
+        self.click_automatic()
+        self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))
+        self.assertFalse(self.automatic_ticked())
+
+        folder = self.new_folder("automatique")
+        self.choose_folder(folder)
+        self.select_zone(*self.ZONE)
+        with SlideShow(self.desktop.display, self.ZONE) as show:
+            show.cut("A")
+            self.click_automatic()
+            self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
+
+            def lecture(show, at):
+                at(3.0)
+                show.cut("B")
+                at(6.0)
+                show.fade("C", 0.5)
+                show.blink_caret(4.0)  # in C, still, from its first moment
+                at(11.0)
+                show.cut("A")  # seen before
+
+            show.play(lecture)
+            show.wait()
+            time.sleep(2.5)  # A has been still long enough
+            self.assert_slides(show, folder, [{"A"}, {"B"}, {"C", "C+caret"}])
+            self.wait_label("Cliché n°", "Cliché n°3")
+
+            self.snapshot()  # a duplicate, asked for
+            self.wait_file(folder / "Capture4.png")
+            self.wait_label("Cliché n°", "Cliché n°4")
+
+            # What the shortcut saves counts as saved: unticked meanwhile, so that however
+            # late the press is served, automatic snapshots cannot save D first.
+            self.click_automatic()
+            self.wait_for(lambda: not self.automatic_ticked(), 10, 0.1, "the box to be unticked")
+            show.cut("D")
+            self.keys(ShortcutScenarios.SHORTCUT)
+            self.wait_file(folder / "Capture5.png")
+            self.wait_label("Cliché n°", "Cliché n°5")
+            self.click_automatic()
+            self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
+            time.sleep(2.5)  # D has been still long enough
+        self.assert_slides(show, folder, [{"A"}, {"B"}, {"C", "C+caret"}, {"A"}, {"D"}])
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°5")
+        self.assertTrue(self.automatic_ticked())
+        self.assertEqual(self.message_boxes(), [])
+
+    @unittest.skipUnless(os.geteuid() == 0, "mounting a full file system needs root")
+    def test_a_full_disk_shows_one_box_and_unticks_the_box(self):
+        folder = self.mount_tmpfs("plein", "size=64k")  # a slide of noise takes far more
+        self.choose_folder(folder)
+        self.select_zone(*self.ZONE)
+        with SlideShow(self.desktop.display, self.ZONE) as show:
+            show.cut("A")
+            self.click_automatic()
+
+            def new_slides(show, at):
+                for seconds, name in ((2.5, "B"), (5.0, "C"), (7.5, "D")):
+                    at(seconds)
+                    show.cut(name)
+
+            show.play(new_slides)
+            self.wait_for(lambda: any(text.startswith(CANNOT_WRITE) for _, text in self.message_boxes()), 30, 0.2,
+                          "the error box")
+            self.assertFalse(self.automatic_ticked())
+            show.wait()
+            self.assertEqual(len(self.message_boxes()), 1)
+        self.assertEqual(self.dismiss_box(CANNOT_WRITE), ("Orbalise", error_box_text(
+            f'{CANNOT_WRITE} "{self.shown_path(folder / "Capture1.png")}". {self.system_reason(errno.ENOSPC)}')))
+        time.sleep(2.0)
+        self.assertEqual(self.message_boxes(), [])
+        self.assertFalse(self.automatic_ticked())
+        self.assertEqual(self.files_in(folder), [])
+
 
 def edge_drag(monitor, other):
     """A drag that starts on `monitor` (left, top, width, height) 200 pixels from the edge

@@ -29,9 +29,25 @@ def load():
                             ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
     x.XCopyArea.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
                             ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+    x.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
     x.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XSetCloseDownMode.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return x
+
+
+def open_display(name):
+    """libX11 as load() gives it, a connection to display `name`, its default screen and
+    that screen's root window."""
+    x = load()
+    dpy = x.XOpenDisplay(name.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open display {name}")
+    screen = x.XDefaultScreen(dpy)
+    return x, dpy, screen, x.XRootWindow(dpy, screen)

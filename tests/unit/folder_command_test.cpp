@@ -87,6 +87,11 @@ TEST(MainWindow, StartsAsDesigned) {
     EXPECT_EQ(form.Label1.GetFont().Size, 27);
     EXPECT_EQ(form.Button1.GetFont(), (ui::Font{L"Tahoma", 11, ui::clWindowText}));
     EXPECT_EQ(form.Button3.DesignBounds(), (ui::Bounds{308, 203, 99, 57}));
+    EXPECT_FALSE(form.CheckBox2.Checked());
+    EXPECT_EQ(form.CheckBox2.Caption(), L"Cliché automatique");
+    EXPECT_EQ(form.CheckBox2.DesignBounds(), (ui::Bounds{248, 288, 120, 17}));
+    EXPECT_EQ(form.CheckBox2.Hint(),
+              L"Prend un cliché chaque fois que la zone change puis reste stable ; jamais deux fois la même image.");
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ protected:
 
 TEST_F(Detector, CountsAManualSnapshotAsSaved) {
     EXPECT_EQ(ShowFor(0, 500, "A"), std::vector<int>{});
-    detector.NoteSaved(Slide("A").Picture());  // the button, before A has settled
+    watch::PictureSummary pressed;
+    watch::Summarize(Slide("A").Picture(), pressed);
+    detector.NoteSaved(std::move(pressed));  // the button, before A has settled
     EXPECT_EQ(ShowFor(500, 3000, "A"), std::vector<int>{});
     EXPECT_EQ(ShowFor(3000, 6000, "B"), std::vector<int>{4000});
     EXPECT_EQ(ShowFor(6000, 9000, "A"), std::vector<int>{});

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <tuple>
 
 #include "app/main_form.h"
+#include "modal_loop_cases.h"
 #include "scratch_folder.h"
 #include "ui/application.h"
 #include "ui/null/null_platform.h"
@@ -75,14 +75,7 @@ TEST_F(SnapshotShortcut, RunsFromTheMessageLoopNotInsideThePlatformsReport) {
     EXPECT_TRUE(fs::exists(scratch.Path() / "Capture1.png"));
 }
 
-// Each opens one modal loop of the program from the main window; the test's hook runs
-// inside it.
-struct ModalCase {
-    const char* name;
-    void (*open)(TForm1& form, const std::function<void()>& inside);
-};
-
-std::ostream& operator<<(std::ostream& out, const ModalCase& c) { return out << c.name; }
+using testsupport::ModalCase;
 
 const ModalCase ModalCases[] = {
     {"Overlay",
@@ -93,11 +86,7 @@ const ModalCase ModalCases[] = {
          };
          ui::null::Click(form.Button2);
      }},
-    {"FolderChooser",
-     [](TForm1& form, const std::function<void()>& inside) {
-         ui::null::TheScript().whileDialog = inside;
-         ui::null::Click(form.Button1);  // cancelled
-     }},
+    {"FolderChooser", testsupport::OpenFolderChooser},
     {"MessageBox",
      [](TForm1& form, const std::function<void()>& inside) {
          const ui::TRect zone = form.Capture.CaptureRect;
@@ -108,15 +97,7 @@ const ModalCase ModalCases[] = {
          };
          ui::null::Click(form.Button3);  // the refusal
      }},
-    {"ErrorBox",
-     [](TForm1& form, const std::function<void()>& inside) {
-         ui::null::TheScript().screenCopyFails = true;
-         ui::null::TheScript().whileDialog = [inside] {
-             ui::null::TheScript().screenCopyFails = false;
-             inside();
-         };
-         ui::null::Click(form.Button3);
-     }},
+    {"ErrorBox", testsupport::OpenErrorBox},
 };
 
 class ShortcutDuringAModalLoop : public SnapshotShortcut,

@@ -8,6 +8,7 @@
 // ScriptMutex()).
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -62,6 +63,16 @@ struct Script {
     };
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
+    // Screen copies made so far.
+    int screenCopies = 0;
+    // Whether anything was drawn in a watched area since its last look, which sets it
+    // back to false; unset, the system cannot tell (as on Windows) and every look
+    // copies the area.
+    std::optional<bool> drawnInWatchedArea;
+    // The areas watched, one entry per watch started.
+    std::vector<TRect> watchedAreas;
+    // The time of repeating timers, which AdvanceTime moves on.
+    std::chrono::milliseconds now{0};
     // Sounds: "stop", or "play PATH".
     std::vector<std::wstring> sounds;
     // Called at each sound call, to see the program's state at that moment.
@@ -119,6 +130,9 @@ bool IsShowing(const Form& form);
 void PressShortcut(GlobalShortcut& shortcut);
 // Runs the actions that RunLater has put off so far, as if their time had come.
 void RunLaterActions();
+// Moves the time on by `by`, running each repeating timer at each of its ticks on
+// the way, in the order of their times, as the message loop would.
+void AdvanceTime(std::chrono::milliseconds by);
 // Runs what was posted to the message loop, and what those post in turn, as the loop
 // would, until nothing is left.
 void RunPostedActions();

@@ -1,6 +1,9 @@
 // The application, the screen, sound, resources and timers, all scripted.
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "ui/background_jobs.h"
 #include "ui/exception.h"
@@ -16,6 +19,25 @@ Script script;
 std::mutex scriptMutex;
 std::mutex postedMutex;
 std::deque<std::function<void()>> posted;
+}  // namespace
+
+}  // namespace null
+
+namespace platform {
+
+struct Timer {
+    std::chrono::milliseconds period;
+    std::chrono::milliseconds next;
+    // Shared with a tick under way, which may release the timer.
+    std::shared_ptr<std::function<void(std::chrono::milliseconds)>> fired;
+};
+
+}  // namespace platform
+
+namespace null {
+
+namespace {
+std::vector<platform::Timer*> runningTimers;
 }  // namespace
 
 Script& TheScript() { return script; }
@@ -44,6 +66,20 @@ void RunPostedActions() {
     }
 }
 
+void AdvanceTime(std::chrono::milliseconds by) {
+    const std::chrono::milliseconds until = script.now + by;
+    for (;;) {
+        const auto due = std::min_element(runningTimers.begin(), runningTimers.end(),
+                                          [](const platform::Timer* a, const platform::Timer* b) { return a->next < b->next; });
+        if (due == runningTimers.end() || (*due)->next > until) break;
+        script.now = (*due)->next;
+        (*due)->next += (*due)->period;
+        const auto fired = (*due)->fired;
+        (*fired)(script.now);
+    }
+    script.now = until;
+}
+
 void RunLaterActions() {
     std::vector<std::function<void()>> due;
     due.swap(script.later);
@@ -60,9 +96,16 @@ struct BitmapMemory {
 };
 
 struct ScreenSource {};
+struct ScreenWatch {};
 
 void Release(BitmapMemory* memory) noexcept { delete memory; }
 void Release(ScreenSource* screen) noexcept { delete screen; }
+void Release(ScreenWatch* watch) noexcept { delete watch; }
+
+void Release(Timer* timer) noexcept {
+    std::erase(null::runningTimers, timer);
+    delete timer;
+}
 
 void StartApplication() {
     if (null::TheScript().startFails) throw Exception(L"Impossible de se connecter à l\u2019écran");
@@ -103,6 +146,7 @@ std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monito
 
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     if (null::TheScript().screenCopyFails) return false;
+    ++null::TheScript().screenCopies;
     for (int y = 0; y < size.Height; ++y)
         for (int x = 0; x < size.Width; ++x) {
             const auto rgb = null::TheScript().screen(from.X + x, from.Y + y);
@@ -115,6 +159,16 @@ bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, 
 }
 
 std::wstring ScreenCopyErrorText() { return L""; }
+
+Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
+    null::TheScript().watchedAreas.push_back(area);
+    return Owned<ScreenWatch>(new ScreenWatch);
+}
+
+bool ScreenAreaChanged(ScreenWatch&) {
+    std::optional<bool>& drawn = null::TheScript().drawnInWatchedArea;
+    return drawn ? std::exchange(*drawn, false) : true;
+}
 
 bool PlaySoundFile(const std::wstring& path) {
     null::TheScript().sounds.push_back(L"play " + path);
@@ -138,6 +192,14 @@ std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstr
 }
 
 void StartTimer(unsigned, std::function<void()> fired) { null::TheScript().later.push_back(std::move(fired)); }
+
+Owned<Timer> StartRepeatingTimer(unsigned milliseconds, std::function<void(std::chrono::milliseconds now)> fired) {
+    const std::chrono::milliseconds period(milliseconds);
+    Owned<Timer> timer(new Timer{period, null::TheScript().now + period,
+                                 std::make_shared<std::function<void(std::chrono::milliseconds)>>(std::move(fired))});
+    null::runningTimers.push_back(timer.get());
+    return timer;
+}
 
 }  // namespace platform
 }  // namespace ui

@@ -121,7 +121,14 @@ std::optional<std::wstring> ChooseFolder(Window*, const std::wstring&, const std
 
 namespace null {
 
-void Click(Control& control) { input::Click(control); }
+// A check box ticks or unticks itself before its command runs, as the systems' do.
+void Click(Control& control) {
+    if (control.Kind() == ControlKind::CheckBox) {
+        auto& box = static_cast<CheckBox&>(control);
+        box.SetChecked(!box.Checked());
+    }
+    input::Click(control);
+}
 void SendMouseDown(Form& form, MouseButton button, int x, int y) { input::MouseDown(form, button, ssNone, x, y); }
 void SendMouseMove(Form& form, int x, int y) { input::MouseMove(form, ssNone, x, y); }
 void SendMouseUp(Form& form, MouseButton button, int x, int y) { input::MouseUp(form, button, ssNone, x, y); }

@@ -1,8 +1,6 @@
-// Sound, raw-data resources and one-shot timers on Win32.
+// Sound and raw-data resources on Win32.
 #include <windows.h>
 #include <mmsystem.h>
-
-#include <map>
 
 #include "ui/exception.h"
 #include "ui/win32/win32.h"
@@ -17,21 +15,6 @@ BOOL PlaySoundCall(const wchar_t* sound, DWORD flags) {
     using Fn = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
     static const auto playSound = win32::SystemFunction<Fn>(L"winmm.dll", "PlaySoundW");
     return playSound && playSound(sound, nullptr, flags);
-}
-
-std::map<UINT_PTR, std::function<void()>>& PendingActions() {
-    static std::map<UINT_PTR, std::function<void()>> actions;
-    return actions;
-}
-
-void CALLBACK RunPendingAction(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    auto& actions = PendingActions();
-    const auto found = actions.find(id);
-    if (found == actions.end()) return;
-    const std::function<void()> action = std::move(found->second);
-    actions.erase(found);
-    action();  // shared code has wrapped it in the exception boundary
 }
 
 }  // namespace
@@ -49,18 +32,6 @@ std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstr
     const void* data = loaded ? LockResource(loaded) : nullptr;  // resources need no unlocking or freeing
     if (!data) return std::nullopt;
     return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), SizeofResource(module, found));
-}
-
-void StartTimer(unsigned milliseconds, std::function<void()> fired) {
-    auto& actions = PendingActions();
-    const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, RunPendingAction);
-    if (!id) throw Exception(L"Impossible de programmer une tâche : " + win32::SystemErrorMessage(GetLastError()));
-    try {
-        actions[id] = std::move(fired);
-    } catch (...) {
-        KillTimer(nullptr, id);
-        throw;
-    }
 }
 
 }  // namespace ui::platform

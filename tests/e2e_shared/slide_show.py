@@ -1,0 +1,148 @@
+"""Slides in a zone of the X screen, as a lecture or a video call shows them: cuts, a
+fade, a blinking text caret, painted with real timing by the test, over its own
+connection, in a window of its own that covers the zone, as another program's. Every slide is one noise picture through a table of byte values, so that each
+step of a fade costs one table, and a file's pixels tell exactly which slide it holds.
+Each picture goes to a pixmap first, then to the screen in one request, so that no
+screen copy ever sees half of one."""
+import ctypes
+import os
+import threading
+import time
+
+import xlib
+from picture import bgrx
+
+# Slides by name: the table that makes each from the noise (odd factors: permutations).
+TABLES = {
+    "A": bytes(range(256)),
+    "B": bytes(255 - v for v in range(256)),
+    "C": bytes((v * 37 + 101) & 255 for v in range(256)),
+    "D": bytes((v * 73 + 29) & 255 for v in range(256)),
+}
+# A text caret in the slide: a black bar of 2 × 16 pixels, at this place in the zone.
+CARET = (200, 140, 202, 156)
+CARET_PERIOD = 0.53  # on, then off, for as long
+
+
+class SlideShow:
+    def __init__(self, display, zone):
+        self.zone = zone
+        left, top, right, bottom = zone
+        self.width, self.height = right - left, bottom - top
+        self.noise = os.urandom(self.width * self.height * 3)  # RGB, row after row
+        self._noise_bgrx = bgrx([self.noise[y * self.width * 3:(y + 1) * self.width * 3]
+                                 for y in range(self.height)])
+        self.current = None
+        self._error = None
+        self._thread = None
+        self._x, self._dpy, screen, self._root = xlib.open_display(display)
+        depth = self._x.XDefaultDepth(self._dpy, screen)
+        # No window manager runs on the tests' displays: the window stays where it is put.
+        self._window = self._x.XCreateSimpleWindow(self._dpy, self._root, left, top, self.width, self.height, 0, 0, 0)
+        self._x.XMapWindow(self._dpy, self._window)
+        self._pixmap = self._x.XCreatePixmap(self._dpy, self._root, self.width, self.height, depth)
+        self._gc = self._x.XCreateGC(self._dpy, self._root, 0, None)
+        self._pixels = ctypes.create_string_buffer(len(self._noise_bgrx))
+        self._image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
+                                           ctypes.addressof(self._pixels), self.width, self.height, 32, 0)
+        caret_width, caret_height = CARET[2] - CARET[0], CARET[3] - CARET[1]
+        self._caret_pixels = ctypes.create_string_buffer(caret_width * caret_height * 4)  # black
+        caret_image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
+                                           ctypes.addressof(self._caret_pixels), caret_width, caret_height, 32, 0)
+        self._caret = self._x.XCreatePixmap(self._dpy, self._root, caret_width, caret_height, depth)
+        self._x.XPutImage(self._dpy, self._caret, self._gc, caret_image, 0, 0, 0, 0, caret_width, caret_height)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self._thread:
+            self._thread.join()
+        self._x.XFreeGC(self._dpy, self._gc)
+        self._x.XFreePixmap(self._dpy, self._pixmap)
+        self._x.XFreePixmap(self._dpy, self._caret)
+        self._x.XDestroyWindow(self._dpy, self._window)
+        self._x.XCloseDisplay(self._dpy)  # the images' structs go with the process; their pixels are Python's
+
+    # --- what the files must hold -------------------------------------------------------
+
+    def rgb(self, name, caret=False):
+        """The RGB bytes of a slide, row after row, with the caret on or off."""
+        rgb = bytearray(self.noise.translate(TABLES[name]))
+        if caret:
+            for y in range(CARET[1], CARET[3]):
+                start = (y * self.width + CARET[0]) * 3
+                rgb[start:start + (CARET[2] - CARET[0]) * 3] = bytes((CARET[2] - CARET[0]) * 3)
+        return bytes(rgb)
+
+    def slide_of(self, rgb):
+        """The slide that these RGB bytes are exactly, with "+caret" when the caret is on
+        in it, or None."""
+        for name in TABLES:
+            for caret in (False, True):
+                if rgb == self.rgb(name, caret):
+                    return name + ("+caret" if caret else "")
+        return None
+
+    # --- painting ---------------------------------------------------------------------
+
+    def cut(self, name):
+        """Puts slide `name` on the screen at once."""
+        self._put(TABLES[name])
+        self.current = name
+
+    def fade(self, name, seconds, step=0.05):
+        """From the slide shown to slide `name`, a blend every `step`, over `seconds`."""
+        steps = max(1, round(seconds / step))
+        start = time.monotonic()
+        before, after = TABLES[self.current], TABLES[name]
+        for n in range(1, steps):
+            weight = n / steps
+            self._put(bytes(round(b * (1 - weight) + a * weight) for b, a in zip(before, after)))
+            self._sleep_until(start + (n + 1) * step)
+        self.cut(name)
+
+    def blink_caret(self, seconds):
+        """The caret on, off, on … in the slide shown, for `seconds`; left off."""
+        left, top, right, bottom = CARET
+        end = time.monotonic() + seconds
+        on = True
+        while time.monotonic() < end:
+            source = self._caret if on else self._pixmap
+            source_left, source_top = (0, 0) if on else (left, top)
+            self._x.XCopyArea(self._dpy, source, self._window, self._gc, source_left, source_top, right - left,
+                              bottom - top, left, top)
+            self._x.XSync(self._dpy, 0)
+            on = not on
+            self._sleep_until(min(end, time.monotonic() + CARET_PERIOD))
+        self.cut(self.current)
+
+    def play(self, script):
+        """Runs script(self, at) on a thread of its own, where at(seconds) waits until that
+        long after now; wait() waits for its end."""
+        start = time.monotonic()
+
+        def run():
+            try:
+                script(self, lambda seconds: self._sleep_until(start + seconds))
+            except BaseException as error:  # noqa: B036  (raised again by wait())
+                self._error = error
+
+        self._thread = threading.Thread(target=run, daemon=True)
+        self._thread.start()
+
+    def wait(self):
+        self._thread.join()
+        self._thread = None
+        if self._error:
+            raise self._error
+
+    def _put(self, table):
+        ctypes.memmove(self._pixels, self._noise_bgrx.translate(table), len(self._noise_bgrx))
+        self._x.XPutImage(self._dpy, self._pixmap, self._gc, self._image, 0, 0, 0, 0, self.width, self.height)
+        self._x.XCopyArea(self._dpy, self._pixmap, self._window, self._gc, 0, 0, self.width, self.height, 0, 0)
+        self._x.XSync(self._dpy, 0)
+
+    @staticmethod
+    def _sleep_until(moment):
+        time.sleep(max(0.0, moment - time.monotonic()))

@@ -1,0 +1,13 @@
+#include "ui/screen_watch.h"
+
+#include "ui/platform.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+ScreenAreaWatch::ScreenAreaWatch(const ScreenDC& screen, const TRect& area)
+    : watch_(screen.Source() ? platform::WatchScreenArea(*screen.Source(), area) : nullptr) {}
+
+bool ScreenAreaWatch::AreaChanged() { return !watch_ || platform::ScreenAreaChanged(*watch_); }
+
+}  // namespace ui
