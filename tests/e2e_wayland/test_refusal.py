@@ -1,7 +1,7 @@
 """Where the Wayland compositor offers no way of reading the screen that the program
 knows, it refuses to start and says why, rather than write black pictures: here
-GNOME's compositor alone (mutter, headless), whose screen is handed out only through
-the ScreenCast portal."""
+GNOME's compositor alone (mutter, headless), with no desktop portal to hand its screen
+out."""
 import json
 import os
 import shutil
@@ -20,8 +20,9 @@ from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 REFUSAL = ("Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le compositeur n\u2019offre pas la "
-           "capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1). Ouvrez une session X11 ou "
-           "un bureau qui l\u2019offre (sway, Hyprland, river, labwc\u2026) pour prendre des clichés.")
+           "capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1), et aucun portail de bureau "
+           "ne partage l\u2019écran (org.freedesktop.portal.ScreenCast). Ouvrez une session X11 ou un bureau qui "
+           "offre l\u2019un ou l\u2019autre (sway, GNOME, KDE Plasma, Hyprland\u2026) pour prendre des clichés.")
 
 
 class NoCaptureProtocol(unittest.TestCase):

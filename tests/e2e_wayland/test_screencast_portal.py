@@ -1,0 +1,231 @@
+"""The native program on GNOME's compositor (mutter, headless), which hands its screen
+out only through the ScreenCast desktop portal and PipeWire: the user shares a monitor
+once, in GNOME's "Screen Share" dialog, and the snapshots hold exactly what a client
+painted there; the next run shares it again through the kept restore token, without
+asking."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e_shared"))
+
+from picture import decode_png, first_difference, zone_rgb  # noqa: E402
+from servers import read_line, stop  # noqa: E402
+from sway import start_session_bus, stop_bus_services  # noqa: E402
+from waiting import wait_for  # noqa: E402
+
+PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
+SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi and GTK's bindings
+WIDTH, HEIGHT = 800, 600
+ZONE = (570, 430, 770, 580)  # in the monitor's pixels, clear of the program's window at the top left
+NOT_YET_SHARED = "Le bureau ne partage pas encore l\u2019écran"
+BTN_LEFT = 0x110
+
+
+class ScreencastPortal(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-portal-"))
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        self.home = self.scratch / "home"
+        self.home.mkdir()
+        self.processes = []
+        self.addCleanup(self.stop_all)
+        self.runtime = self.scratch / "runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.bus = start_session_bus(self.runtime, self.spawn)
+        self.spawn(["pipewire"])
+        wait_for((self.runtime / "pipewire-0").exists, 30, 0.1, "PipeWire's socket")
+        self.spawn(["wireplumber"])
+        self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-orbalise",
+                    "--virtual-monitor", f"{WIDTH}x{HEIGHT}"])
+        wait_for((self.runtime / "wayland-orbalise").exists, 60, 0.1, "mutter's socket")
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            self.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.addCleanup(self.connection.close_sync, None)
+        self.spawn(["/usr/libexec/xdg-desktop-portal-gnome"])
+        wait_for(lambda: self.has_name("org.freedesktop.impl.portal.desktop.gnome"), 30, 0.1, "GNOME's portal")
+        self.spawn(["/usr/libexec/xdg-desktop-portal"])
+        wait_for(lambda: self.has_name("org.freedesktop.portal.Desktop"), 30, 0.1, "the desktop portal")
+        painter = self.spawn([SYSTEM_PYTHON, "-B", str(HERE / "painter.py"), str(WIDTH), str(HEIGHT)],
+                             stdout=subprocess.PIPE)
+        self.assertEqual(read_line(painter.stdout.fileno(), 30, "the painter"), "painted")
+        self.pointer = self.remote_pointer()
+
+    def env(self):
+        return {"PATH": os.environ["PATH"], "HOME": str(self.home), "XDG_RUNTIME_DIR": str(self.runtime),
+                "DBUS_SESSION_BUS_ADDRESS": self.bus, "WAYLAND_DISPLAY": "wayland-orbalise",
+                "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME", "LANG": "C.UTF-8",
+                "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": str(self.scratch / "config"),
+                "XDG_DATA_HOME": str(self.scratch / "data"), "XDG_STATE_HOME": str(self.scratch / "state"),
+                "GDK_BACKEND": "wayland"}
+
+    def spawn(self, argv, **kwargs):
+        env = self.env() if hasattr(self, "bus") else {"PATH": os.environ["PATH"], "HOME": str(self.home)}
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def stop_all(self):
+        if hasattr(self, "bus"):
+            stop_bus_services(self.bus, self.processes)
+        for process in reversed(self.processes):
+            stop(process)
+
+    def has_name(self, name):
+        answer = self.connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 5000, None)
+        return answer.unpack()[0]
+
+    # --- input, through mutter's remote desktop (no input device exists) ---------------
+
+    def remote_pointer(self):
+        session = self.connection.call_sync("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                                            "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, None, 0,
+                                            10000, None).unpack()[0]
+
+        def call(method, *args):
+            signature = "(" + "".join(a[0] for a in args) + ")" if args else None
+            self.connection.call_sync("org.gnome.Mutter.RemoteDesktop", session,
+                                      "org.gnome.Mutter.RemoteDesktop.Session", method,
+                                      GLib.Variant(signature, tuple(a[1] for a in args)) if args else None,
+                                      None, 0, 10000, None)
+        call("Start")
+        self.addCleanup(call, "Stop")
+        return call
+
+    def move_by(self, dx, dy):
+        """In steps of a few pixels, which mutter moves the pointer by unchanged."""
+        steps = max(1, -(-max(abs(dx), abs(dy)) // 8))
+        done = (0, 0)
+        for step in range(1, steps + 1):
+            to = (dx * step // steps, dy * step // steps)
+            self.pointer("NotifyPointerMotionRelative", ("d", float(to[0] - done[0])), ("d", float(to[1] - done[1])))
+            done = to
+
+    def drag(self, start, end):
+        # To the monitor's corner, where its edges stop the pointer, then to the start.
+        self.pointer("NotifyPointerMotionRelative", ("d", -10.0 * WIDTH), ("d", -10.0 * HEIGHT))
+        self.move_by(*start)
+        time.sleep(0.1)
+        self.pointer("NotifyPointerButton", ("i", BTN_LEFT), ("b", True))
+        self.move_by(end[0] - start[0], end[1] - start[1])
+        time.sleep(0.1)
+        self.pointer("NotifyPointerButton", ("i", BTN_LEFT), ("b", False))
+
+    # --- the program and the dialog, through AT-SPI ------------------------------------
+
+    def act(self, *args, wait=True):
+        command = [SYSTEM_PYTHON, str(HERE / "atspi_act.py"), *args]
+        if not wait:  # a press that opens a modal loop answers once it ends
+            return self.spawn(command)
+        return subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=60)
+
+    def tree(self):
+        out = subprocess.run([SYSTEM_PYTHON, str(HERE.parent / "e2e_native" / "atspi_tree.py"), PROGRAM.name],
+                             env=self.env(), capture_output=True, timeout=30)
+        return json.loads(out.stdout) if out.returncode == 0 else []
+
+    def wait_label(self, text, timeout=20):
+        seen = []
+
+        def shown():
+            seen[:] = [n["name"] for n in self.tree() if n["role"] == "label"]
+            return text in seen
+        try:
+            wait_for(shown, timeout, 0.2, f"label {text!r}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the labels: {seen}") from None
+
+    def press(self, name, wait=True):
+        def pressed():
+            result = self.act("press", PROGRAM.name, "push button", name, wait=wait)
+            return result if not wait or result.returncode == 0 else None
+        return wait_for(pressed, 20, 0.3, f"the button {name!r}")
+
+    def asking(self):
+        return self.act("asking").stdout.strip() == "1"
+
+    def start_program(self):
+        program = self.spawn([str(PROGRAM)])
+        self.wait_label("Zone : ")
+        return program
+
+    def choose_home_folder(self):
+        """The chooser opens in the home folder, which has no folder to pick inside."""
+        self.press("Choisir le dossier", wait=False)
+        self.press("Choisir")
+        self.wait_label(f"Dossier : {self.home}")
+
+    def select_zone(self):
+        self.press("Sélectionner la zone", wait=False)
+        time.sleep(1)  # the overlay maps and takes the pointer
+        self.drag(ZONE[:2], ZONE[2:])
+        left, top, right, bottom = ZONE
+        self.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+
+    def snapshot_command(self):
+        command = subprocess.run([str(PROGRAM), "--snapshot"], env=self.env(), capture_output=True, timeout=30)
+        self.assertEqual(command.returncode, 0, command.stderr)
+
+    def boxes(self):
+        return [n["name"] for n in self.tree() if n["role"] == "label" and NOT_YET_SHARED in n["name"]]
+
+    def assert_snapshot(self, path):
+        wait_for(path.exists, 20, 0.1, f"{path.name}")
+        width, height, rgb = decode_png(path)
+        left, top, right, bottom = ZONE
+        self.assertEqual((width, height), (right - left, bottom - top))
+        expected = zone_rgb(ZONE)
+        if rgb != expected:
+            self.fail(f"{path.name}: pixel {first_difference(rgb, expected, width)} differs from the painted one")
+
+    def test_the_monitor_is_shared_once_and_read_exactly(self):
+        program = self.start_program()
+        self.choose_home_folder()
+        self.select_zone()
+        # The desktop asks which monitor to share; until the user answers, a snapshot
+        # is refused, never taken from nothing.
+        wait_for(self.asking, 30, 0.3, "GNOME's Screen Share dialog")
+        self.snapshot_command()
+        wait_for(self.boxes, 20, 0.2, "the refusal while the screen is not shared")
+        self.press("OK")
+        self.assertEqual(list(self.home.glob("Capture*")), [])
+        result = self.act("share")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
+        time.sleep(1)  # the portal's answer reaches the program
+        self.snapshot_command()
+        # The refused snapshot took the first number, as on every desktop.
+        self.wait_label("Cliché n°2")
+        self.assert_snapshot(self.home / "Capture2.png")
+        token = self.scratch / "state" / "orbalise" / "screencast-restore-token"
+        self.assertTrue(token.read_text())
+        self.assertEqual(token.stat().st_mode & 0o777, 0o600)
+        stop(program)
+
+        # The next run shares the same monitor through the kept token: no dialog.
+        self.start_program()
+        self.choose_home_folder()
+        self.select_zone()
+        self.snapshot_command()
+        self.wait_label("Cliché n°1")
+        self.assert_snapshot(self.home / "Capture1.png")
+        self.assertFalse(self.asking())
+
+
+if __name__ == "__main__":
+    unittest.main()
