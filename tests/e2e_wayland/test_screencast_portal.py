@@ -5,10 +5,7 @@ painted there; the next run shares it again through the kept restore token, with
 asking."""
 import json
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -18,12 +15,9 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e_shared"))
-
+from mutter import HERE, MutterTestCase  # noqa: E402
 from picture import decode_png, first_difference, zone_rgb  # noqa: E402
 from servers import read_line, stop  # noqa: E402
-from sway import start_session_bus, stop_bus_services  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -31,30 +25,22 @@ SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi and GTK's bindings
 WIDTH, HEIGHT = 800, 600
 ZONE = (570, 430, 770, 580)  # in the monitor's pixels, clear of the program's window at the top left
 NOT_YET_SHARED = "Le bureau ne partage pas encore l\u2019écran"
+ENDED = "Le partage de l\u2019écran a pris fin"
 BTN_LEFT = 0x110
 
 
-class ScreencastPortal(unittest.TestCase):
+class ScreencastPortal(MutterTestCase):
+    monitor = (WIDTH, HEIGHT)
+
     def setUp(self):
-        self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-portal-"))
-        self.addCleanup(shutil.rmtree, self.scratch, True)
-        self.home = self.scratch / "home"
-        self.home.mkdir()
-        self.processes = []
-        self.addCleanup(self.stop_all)
-        self.runtime = self.scratch / "runtime"
-        self.runtime.mkdir(mode=0o700)
-        self.bus = start_session_bus(self.runtime, self.spawn)
-        self.spawn(["pipewire"])
-        wait_for((self.runtime / "pipewire-0").exists, 30, 0.1, "PipeWire's socket")
-        self.spawn(["wireplumber"])
-        self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-orbalise",
-                    "--virtual-monitor", f"{WIDTH}x{HEIGHT}"])
-        wait_for((self.runtime / "wayland-orbalise").exists, 60, 0.1, "mutter's socket")
+        super().setUp()
         self.connection = Gio.DBusConnection.new_for_address_sync(
             self.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
         self.addCleanup(self.connection.close_sync, None)
+        self.pipewire = self.spawn(["pipewire"])
+        wait_for((self.runtime / "pipewire-0").exists, 30, 0.1, "PipeWire's socket")
+        self.spawn(["wireplumber"])
         self.spawn(["/usr/libexec/xdg-desktop-portal-gnome"])
         wait_for(lambda: self.has_name("org.freedesktop.impl.portal.desktop.gnome"), 30, 0.1, "GNOME's portal")
         self.spawn(["/usr/libexec/xdg-desktop-portal"])
@@ -65,25 +51,9 @@ class ScreencastPortal(unittest.TestCase):
         self.pointer = self.remote_pointer()
 
     def env(self):
-        return {"PATH": os.environ["PATH"], "HOME": str(self.home), "XDG_RUNTIME_DIR": str(self.runtime),
-                "DBUS_SESSION_BUS_ADDRESS": self.bus, "WAYLAND_DISPLAY": "wayland-orbalise",
-                "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME", "LANG": "C.UTF-8",
-                "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": str(self.scratch / "config"),
-                "XDG_DATA_HOME": str(self.scratch / "data"), "XDG_STATE_HOME": str(self.scratch / "state"),
-                "GDK_BACKEND": "wayland"}
-
-    def spawn(self, argv, **kwargs):
-        env = self.env() if hasattr(self, "bus") else {"PATH": os.environ["PATH"], "HOME": str(self.home)}
-        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", subprocess.DEVNULL),
-                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), start_new_session=True, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def stop_all(self):
-        if hasattr(self, "bus"):
-            stop_bus_services(self.bus, self.processes)
-        for process in reversed(self.processes):
-            stop(process)
+        return dict(super().env(), XDG_CURRENT_DESKTOP="GNOME", GDK_BACKEND="wayland",
+                    XDG_CONFIG_HOME=str(self.scratch / "config"), XDG_DATA_HOME=str(self.scratch / "data"),
+                    XDG_STATE_HOME=str(self.scratch / "state"))
 
     def has_name(self, name):
         answer = self.connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -181,8 +151,15 @@ class ScreencastPortal(unittest.TestCase):
         command = subprocess.run([str(PROGRAM), "--snapshot"], env=self.env(), capture_output=True, timeout=30)
         self.assertEqual(command.returncode, 0, command.stderr)
 
-    def boxes(self):
-        return [n["name"] for n in self.tree() if n["role"] == "label" and NOT_YET_SHARED in n["name"]]
+    def box_saying(self, text):
+        return [n["name"] for n in self.tree() if n["role"] == "label" and text in n["name"]]
+
+    def share(self):
+        wait_for(self.asking, 30, 0.3, "GNOME's Screen Share dialog")
+        result = self.act("share")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
+        time.sleep(1)  # the portal's answer reaches the program
 
     def assert_snapshot(self, path):
         wait_for(path.exists, 20, 0.1, f"{path.name}")
@@ -201,13 +178,10 @@ class ScreencastPortal(unittest.TestCase):
         # is refused, never taken from nothing.
         wait_for(self.asking, 30, 0.3, "GNOME's Screen Share dialog")
         self.snapshot_command()
-        wait_for(self.boxes, 20, 0.2, "the refusal while the screen is not shared")
+        wait_for(lambda: self.box_saying(NOT_YET_SHARED), 20, 0.2, "the refusal while the screen is not shared")
         self.press("OK")
         self.assertEqual(list(self.home.glob("Capture*")), [])
-        result = self.act("share")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
-        time.sleep(1)  # the portal's answer reaches the program
+        self.share()
         self.snapshot_command()
         # The refused snapshot took the first number, as on every desktop.
         self.wait_label("Cliché n°2")
@@ -218,14 +192,34 @@ class ScreencastPortal(unittest.TestCase):
         stop(program)
 
         # The next run shares the same monitor through the kept token: no dialog.
-        self.start_program()
+        program = self.start_program()
         self.choose_home_folder()
         self.select_zone()
         self.snapshot_command()
         self.wait_label("Cliché n°1")
         self.assert_snapshot(self.home / "Capture1.png")
         self.assertFalse(self.asking())
+        stop(program)
 
+        # A token the desktop does not know gives its dialog back, not an error, and
+        # the new token replaces it.
+        token.write_text("unknown")
+        self.start_program()
+        self.choose_home_folder()
+        self.select_zone()
+        self.share()
+        self.snapshot_command()
+        self.wait_label("Cliché n°3")
+        self.assert_snapshot(self.home / "Capture3.png")
+        self.assertNotIn(token.read_text(), ("", "unknown"))
+
+        # Once the stream ends (PipeWire gone here), a snapshot says so and writes
+        # nothing.
+        stop(self.pipewire)
+        self.snapshot_command()
+        wait_for(lambda: self.box_saying(ENDED), 20, 0.2, "the refusal once the stream ended")
+        self.assertEqual(sorted(p.name for p in self.home.glob("Capture*")),
+                         ["Capture1.png", "Capture2.png", "Capture3.png"])
 
 if __name__ == "__main__":
     unittest.main()

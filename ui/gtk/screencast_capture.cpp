@@ -50,10 +50,14 @@ ScreencastCapture::ScreencastCapture(Outputs& outputs, const Output& output)
       portal_(xdp_portal_new()),
       cancellable_(g_cancellable_new()),
       asking_(new Asking{this}) {
-    const std::string token = LoadRestoreToken();
+    Ask(LoadRestoreToken());
+}
+
+void ScreencastCapture::Ask(const std::string& token) {
+    tokenGiven_ = !token.empty();
     xdp_portal_create_screencast_session(portal_.get(), XDP_OUTPUT_MONITOR, XDP_SCREENCAST_FLAG_NONE,
                                          XDP_CURSOR_MODE_HIDDEN, XDP_PERSIST_MODE_PERSISTENT,
-                                         token.empty() ? nullptr : token.c_str(), cancellable_.get(), Created, asking_);
+                                         tokenGiven_ ? token.c_str() : nullptr, cancellable_.get(), Created, asking_);
 }
 
 ScreencastCapture::~ScreencastCapture() {
@@ -75,6 +79,12 @@ void ScreencastCapture::Created(GObject* portal, GAsyncResult* result, gpointer 
     if (!capture) {
         delete asking;
         if (session) xdp_session_close(session.get());
+        return;
+    }
+    if (!session && capture->tokenGiven_) {
+        // A kept token the portal rejects (damaged, or from another portal) must not
+        // keep the monitor from being shared: the user is asked as the first time.
+        capture->Ask({});
         return;
     }
     if (!session) {
@@ -149,12 +159,7 @@ void ScreencastCapture::Share() {
     if (!stream_) refusal_ = error;
 }
 
-std::optional<TSize> ScreencastCapture::Pixels() {
-    outputs_.Roundtrip();  // monitors come and go
-    const Output* output = outputs_.FindGlobal(global_);
-    if (!output) return std::nullopt;
-    return output->Pixels();
-}
+std::optional<TSize> ScreencastCapture::Pixels() { return outputs_.PixelsNow(global_); }
 
 bool ScreencastCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from,
                              std::wstring& error) {

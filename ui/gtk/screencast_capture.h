@@ -7,6 +7,7 @@
 #include <libportal/portal.h>
 
 #include <memory>
+#include <string>
 
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
@@ -32,6 +33,7 @@ private:
     static void Created(GObject* portal, GAsyncResult* result, gpointer asking);
     static void Started(GObject* session, GAsyncResult* result, gpointer asking);
     static void Closed(XdpSession* session, gpointer capture);
+    void Ask(const std::string& token);
     void Share();
 
     Outputs& outputs_;
@@ -41,6 +43,7 @@ private:
     ObjectRef<XdpPortal> portal_;
     ObjectRef<GCancellable> cancellable_;
     Asking* asking_;  // the pending request's link back to this capture, cut when it goes
+    bool tokenGiven_ = false;
     ObjectRef<XdpSession> session_;
     std::wstring refusal_;  // why the desktop shares nothing, once it said so
     std::unique_ptr<ScreencastStream> stream_;
