@@ -70,41 +70,40 @@ ScreencastCapture::~ScreencastCapture() {
     }
 }
 
+// Each request's answer owns its `Asking`, and hands it on to the next request.
 void ScreencastCapture::Created(GObject* portal, GAsyncResult* result, gpointer data) {
     GError* raw = nullptr;
     ObjectRef<XdpSession> session(xdp_portal_create_screencast_session_finish(XDP_PORTAL(portal), result, &raw));
     const ErrorRef error(raw);
-    auto* asking = static_cast<Asking*>(data);
+    std::unique_ptr<Asking> asking(static_cast<Asking*>(data));
     ScreencastCapture* capture = asking->capture;
     if (!capture) {
-        delete asking;
         if (session) xdp_session_close(session.get());
         return;
     }
     if (!session && capture->tokenGiven_) {
         // A kept token the portal rejects (damaged, or from another portal) must not
         // keep the monitor from being shared: the user is asked as the first time.
+        asking.release();
         capture->Ask({});
         return;
     }
     if (!session) {
-        delete asking;
         capture->asking_ = nullptr;
         capture->refusal_ = L"Le portail de bureau n\u2019a pas ouvert de partage d\u2019écran";
         return;
     }
     capture->session_ = std::move(session);
     g_signal_connect(capture->session_.get(), "closed", G_CALLBACK(Closed), capture);
-    xdp_session_start(capture->session_.get(), nullptr, capture->cancellable_.get(), Started, asking);
+    xdp_session_start(capture->session_.get(), nullptr, capture->cancellable_.get(), Started, asking.release());
 }
 
 void ScreencastCapture::Started(GObject* session, GAsyncResult* result, gpointer data) {
     GError* raw = nullptr;
     const bool started = xdp_session_start_finish(XDP_SESSION(session), result, &raw);
     const ErrorRef error(raw);
-    auto* asking = static_cast<Asking*>(data);
+    const std::unique_ptr<Asking> asking(static_cast<Asking*>(data));
     ScreencastCapture* capture = asking->capture;
-    delete asking;
     if (!capture) return;
     capture->asking_ = nullptr;
     if (!started) {
@@ -122,41 +121,32 @@ void ScreencastCapture::Closed(XdpSession*, gpointer data) {
                         L"zone de nouveau";
 }
 
-// The desktop shared a monitor: the user's pick, the one of the token, which need not
-// be the zone's.
+// The desktop shared a monitor: the user's pick, or the token's, which need not be the
+// zone's.
 void ScreencastCapture::Share() {
     if (GlibMemory<char> token{xdp_session_get_restore_token(session_.get())}) KeepRestoreToken(token.get());
     GVariant* streams = xdp_session_get_streams(session_.get());  // the session's
-    if (!streams || g_variant_n_children(streams) == 0) {
-        refusal_ = L"Le bureau n\u2019a partagé aucun écran";
-        return;
-    }
-    GVariantIter* properties = nullptr;
+    if (!streams || g_variant_n_children(streams) == 0) return Refuse(L"Le bureau n\u2019a partagé aucun écran");
     guint32 node = 0;
-    g_variant_get_child(streams, 0, "(ua{sv})", &node, &properties);
+    GVariant* described = nullptr;
+    g_variant_get_child(streams, 0, "(u@a{sv})", &node, &described);
+    const VariantRef properties(described);
     gint32 x = 0, y = 0;
-    bool placed = false;
-    const char* key = nullptr;
-    GVariant* value = nullptr;
-    while (g_variant_iter_loop(properties, "{&sv}", &key, &value))
-        if (g_strcmp0(key, "position") == 0 && g_variant_is_of_type(value, G_VARIANT_TYPE("(ii)"))) {
-            g_variant_get(value, "(ii)", &x, &y);
-            placed = true;
-        }
-    g_variant_iter_free(properties);
-    if (placed && (x != logical_.Left || y != logical_.Top)) {
-        refusal_ = L"Le bureau partage un autre écran que celui de la zone : sélectionnez la zone de nouveau et "
-                   L"choisissez son écran";
-        return;
-    }
+    if (g_variant_lookup(properties.get(), "position", "(ii)", &x, &y) && (x != logical_.Left || y != logical_.Top))
+        return Refuse(L"Le bureau partage un autre écran que celui de la zone : sélectionnez la zone de nouveau et "
+                      L"choisissez son écran");
     const int remote = xdp_session_open_pipewire_remote(session_.get());
-    if (remote < 0) {
-        refusal_ = L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran";
-        return;
-    }
+    if (remote < 0) return Refuse(L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran");
     std::wstring error;
     stream_ = ScreencastStream::Open(remote, node, error);
-    if (!stream_) refusal_ = error;
+    if (!stream_) Refuse(error);
+}
+
+// Ends a sharing the program cannot use, so that the desktop stops showing it.
+void ScreencastCapture::Refuse(const std::wstring& reason) {
+    refusal_ = reason;
+    g_signal_handlers_disconnect_by_data(session_.get(), this);
+    xdp_session_close(session_.get());
 }
 
 std::optional<TSize> ScreencastCapture::Pixels() { return outputs_.PixelsNow(global_); }

@@ -35,6 +35,7 @@ private:
     static void Closed(XdpSession* session, gpointer capture);
     void Ask(const std::string& token);
     void Share();
+    void Refuse(const std::wstring& reason);
 
     Outputs& outputs_;
     std::uint32_t global_;
