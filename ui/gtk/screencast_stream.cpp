@@ -5,6 +5,7 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -48,7 +49,8 @@ const spa_pod* BuffersWanted(spa_pod_builder& builder) {
 }
 
 // The frame a buffer holds, when it holds a whole one in `format`: compositors send
-// empty buffers (the cursor moved alone) and may mark one as corrupted.
+// empty buffers (the cursor moved alone), may mark one as corrupted, and a frame must
+// lie within the bytes the buffer says are valid.
 std::optional<FramePixels> FrameIn(const pw_buffer& buffer, const spa_video_info_raw& format) {
     const spa_buffer& held = *buffer.buffer;
     const auto order = OrderOf(format.format);
@@ -56,18 +58,12 @@ std::optional<FramePixels> FrameIn(const pw_buffer& buffer, const spa_video_info
     const spa_data& data = held.datas[0];
     const spa_chunk& chunk = *data.chunk;
     const TSize size{std::int32_t(format.size.width), std::int32_t(format.size.height)};
+    if ((chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) != 0 || chunk.stride < 0) return std::nullopt;
     const std::size_t stride = chunk.stride > 0 ? std::size_t(chunk.stride) : std::size_t(size.Width) * 4;
-    if ((chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) != 0 || chunk.size == 0 || chunk.offset > data.maxsize ||
-        !FrameFitsBuffer(data.maxsize, chunk.offset, stride, size))
-        return std::nullopt;
+    const std::size_t valid = std::min<std::size_t>(data.maxsize, std::size_t(chunk.offset) + chunk.size);
+    if (!FrameFitsBuffer(valid, chunk.offset, stride, size)) return std::nullopt;
     return FramePixels{static_cast<const std::uint8_t*>(data.data) + chunk.offset, stride, size, *order, false};
 }
-
-constexpr pw_stream_events StreamEvents = [] {
-    pw_stream_events events{};
-    events.version = PW_VERSION_STREAM_EVENTS;
-    return events;
-}();
 
 // The lock of PipeWire's thread, held for a scope.
 class LoopLock {
@@ -121,7 +117,8 @@ std::unique_ptr<ScreencastStream> ScreencastStream::Open(int remote, std::uint32
         return nullptr;
     }
     static const pw_stream_events streamEvents = [] {
-        pw_stream_events events = StreamEvents;
+        pw_stream_events events{};
+        events.version = PW_VERSION_STREAM_EVENTS;
         events.state_changed = OnStateChanged;
         events.param_changed = OnParamChanged;
         events.remove_buffer = OnRemoveBuffer;
