@@ -32,6 +32,11 @@ class MutterTestCase(unittest.TestCase):
         self.runtime = self.scratch / "runtime"
         self.runtime.mkdir(mode=0o700)
         self.bus = start_session_bus(self.runtime, self.spawn)
+        # Windows that map without mutter's animation, during which a click lands on
+        # the shrunken window at another place than aimed.
+        settings = self.scratch / "config" / "glib-2.0" / "settings"
+        settings.mkdir(parents=True)
+        (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n")
         self.spawn(["mutter", "--headless", "--wayland", "--no-x11", f"--wayland-display={WAYLAND_DISPLAY}",
                     "--virtual-monitor", "{}x{}".format(*self.monitor)])
         wait_for((self.runtime / WAYLAND_DISPLAY).exists, 60, 0.1, "mutter's socket")
@@ -39,7 +44,8 @@ class MutterTestCase(unittest.TestCase):
     def env(self):
         return {"PATH": os.environ["PATH"], "HOME": str(self.home), "XDG_RUNTIME_DIR": str(self.runtime),
                 "DBUS_SESSION_BUS_ADDRESS": self.bus, "WAYLAND_DISPLAY": WAYLAND_DISPLAY,
-                "XDG_SESSION_TYPE": "wayland", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+                "XDG_SESSION_TYPE": "wayland", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                "XDG_CONFIG_HOME": str(self.scratch / "config"), "GSETTINGS_BACKEND": "keyfile"}
 
     def spawn(self, argv, **kwargs):
         env = self.env() if hasattr(self, "bus") else {"PATH": os.environ["PATH"], "HOME": str(self.home)}

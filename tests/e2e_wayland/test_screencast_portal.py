@@ -52,7 +52,7 @@ class ScreencastPortal(MutterTestCase):
 
     def env(self):
         return dict(super().env(), XDG_CURRENT_DESKTOP="GNOME", GDK_BACKEND="wayland",
-                    XDG_CONFIG_HOME=str(self.scratch / "config"), XDG_DATA_HOME=str(self.scratch / "data"),
+                    XDG_DATA_HOME=str(self.scratch / "data"),
                     XDG_STATE_HOME=str(self.scratch / "state"))
 
     def has_name(self, name):
@@ -63,37 +63,37 @@ class ScreencastPortal(MutterTestCase):
     # --- input, through mutter's remote desktop (no input device exists) ---------------
 
     def remote_pointer(self):
-        session = self.connection.call_sync("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                                            "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, None, 0,
-                                            10000, None).unpack()[0]
+        """Mutter's remote desktop, whose pointer goes to a place of a monitor that one of
+        its own screen casts records."""
+        def call(name, path, interface, method, args=None):
+            return self.connection.call_sync(name, path, interface, method, args, None, 0, 10000, None).unpack()
+        desktop = ("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop")
+        session = call(*desktop, "CreateSession")[0]
+        session_id = call(desktop[0], session, "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.gnome.Mutter.RemoteDesktop.Session", "SessionId")))[0]
+        cast = call("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast", "org.gnome.Mutter.ScreenCast",
+                    "CreateSession", GLib.Variant("(a{sv})", ({"remote-desktop-session-id": GLib.Variant("s", session_id)},)))[0]
+        self.stream = call("org.gnome.Mutter.ScreenCast", cast, "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor",
+                           GLib.Variant("(sa{sv})", ("", {})))[0]
 
-        def call(method, *args):
+        def pointer(method, *args):
             signature = "(" + "".join(a[0] for a in args) + ")" if args else None
-            self.connection.call_sync("org.gnome.Mutter.RemoteDesktop", session,
-                                      "org.gnome.Mutter.RemoteDesktop.Session", method,
-                                      GLib.Variant(signature, tuple(a[1] for a in args)) if args else None,
-                                      None, 0, 10000, None)
-        call("Start")
-        self.addCleanup(call, "Stop")
-        return call
+            call(desktop[0], session, "org.gnome.Mutter.RemoteDesktop.Session", method,
+                 GLib.Variant(signature, tuple(a[1] for a in args)) if args else None)
+        pointer("Start")  # ends with mutter
+        return pointer
 
-    def move_by(self, dx, dy):
-        """In steps of a few pixels, which mutter moves the pointer by unchanged."""
-        steps = max(1, -(-max(abs(dx), abs(dy)) // 8))
-        done = (0, 0)
-        for step in range(1, steps + 1):
-            to = (dx * step // steps, dy * step // steps)
-            self.pointer("NotifyPointerMotionRelative", ("d", float(to[0] - done[0])), ("d", float(to[1] - done[1])))
-            done = to
+    def move_to(self, x, y):
+        self.pointer("NotifyPointerMotionAbsolute", ("s", self.stream), ("d", x + 0.5), ("d", y + 0.5))
+        time.sleep(0.05)
 
     def drag(self, start, end):
-        # To the monitor's corner, where its edges stop the pointer, then to the start.
-        self.pointer("NotifyPointerMotionRelative", ("d", -10.0 * WIDTH), ("d", -10.0 * HEIGHT))
-        self.move_by(*start)
-        time.sleep(0.1)
+        self.move_to(*start)
+        time.sleep(0.3)
         self.pointer("NotifyPointerButton", ("i", BTN_LEFT), ("b", True))
-        self.move_by(end[0] - start[0], end[1] - start[1])
-        time.sleep(0.1)
+        time.sleep(0.3)
+        for step in (1, 2, 3, 4):
+            self.move_to(start[0] + (end[0] - start[0]) * step // 4, start[1] + (end[1] - start[1]) * step // 4)
         self.pointer("NotifyPointerButton", ("i", BTN_LEFT), ("b", False))
 
     # --- the program and the dialog, through AT-SPI ------------------------------------
@@ -142,7 +142,11 @@ class ScreencastPortal(MutterTestCase):
 
     def select_zone(self):
         self.press("Sélectionner la zone", wait=False)
-        time.sleep(1)  # the overlay maps and takes the pointer
+        # Full screen once mutter has configured it so; it takes the pointer a moment later.
+        wait_for(lambda: any(n["role"] == "frame" and n["name"] == "" and "showing" in n["states"]
+                             and n["extents"][2:] == [WIDTH, HEIGHT] for n in self.tree()), 20, 0.1,
+                 "the zone overlay over the whole monitor")
+        time.sleep(0.5)
         self.drag(ZONE[:2], ZONE[2:])
         left, top, right, bottom = ZONE
         self.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
@@ -162,7 +166,10 @@ class ScreencastPortal(MutterTestCase):
         time.sleep(1)  # the portal's answer reaches the program
 
     def assert_snapshot(self, path):
-        wait_for(path.exists, 20, 0.1, f"{path.name}")
+        try:
+            wait_for(path.exists, 20, 0.1, f"{path.name}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the labels: {[n['name'] for n in self.tree() if n['role'] == 'label']}")
         width, height, rgb = decode_png(path)
         left, top, right, bottom = ZONE
         self.assertEqual((width, height), (right - left, bottom - top))

@@ -9,7 +9,8 @@ namespace {
 // How long a snapshot waits for the stream's first frame: the stream starts as the
 // user shares the monitor, and the frame follows within moments.
 constexpr std::chrono::milliseconds FirstFrameWait{1500};
-constexpr int AnswerTimeMs = 5000;
+// The portal may be started by this very call, as the session's first user of it.
+constexpr int AnswerTimeMs = 25000;
 constexpr guint32 MonitorSource = 1;  // AvailableSourceTypes' bit for monitors
 
 const wchar_t* const NotYetShared =
