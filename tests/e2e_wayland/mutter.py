@@ -32,8 +32,8 @@ class MutterTestCase(unittest.TestCase):
         self.runtime = self.scratch / "runtime"
         self.runtime.mkdir(mode=0o700)
         self.bus = start_session_bus(self.runtime, self.spawn)
-        # Windows that map without mutter's animation, during which a click lands on
-        # the shrunken window at another place than aimed.
+        # Fewer of mutter's animations, during which a click lands on a shrunken window
+        # at another place than aimed.
         settings = self.scratch / "config" / "glib-2.0" / "settings"
         settings.mkdir(parents=True)
         (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n")

@@ -142,11 +142,13 @@ class ScreencastPortal(MutterTestCase):
 
     def select_zone(self):
         self.press("Sélectionner la zone", wait=False)
-        # Full screen once mutter has configured it so; it takes the pointer a moment later.
+        # Full screen once mutter has configured it so; mutter's map animation (a quarter
+        # of a second, later on a busy machine) must be over, or the press lands on the
+        # shrunken window at another place than aimed.
         wait_for(lambda: any(n["role"] == "frame" and n["name"] == "" and "showing" in n["states"]
                              and n["extents"][2:] == [WIDTH, HEIGHT] for n in self.tree()), 20, 0.1,
                  "the zone overlay over the whole monitor")
-        time.sleep(0.5)
+        time.sleep(1.5)
         self.drag(ZONE[:2], ZONE[2:])
         left, top, right, bottom = ZONE
         self.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
