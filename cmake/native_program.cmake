@@ -50,6 +50,7 @@ raccourci, dans une session X11 ou Wayland.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS hicolor-icon-theme)
+# PipeWire's client loads its protocol from a module that its library only recommends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libpipewire-0.3-modules")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

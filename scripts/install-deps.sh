@@ -16,6 +16,7 @@ native=(
   cmake make g++ python3 pkg-config dpkg-dev zlib1g-dev
   libgtk-3-dev libx11-dev libxext-dev libxdamage-dev libxfixes-dev libcanberra-dev libwayland-dev
   wayland-protocols
+  libportal-dev libpipewire-0.3-dev libpipewire-0.3-modules  # the ScreenCast portal and its stream
   xvfb xdotool imagemagick  # a private display and its screenshot, where there is none
 )
 windows=(
@@ -33,6 +34,7 @@ tests=(
   xserver-xorg-core xserver-xorg-video-dummy openbox python3-gi gir1.2-gtk-3.0 util-linux libfuse3-dev
   weston xwayland x11-xserver-utils
   sway swaybg wtype mutter  # the Wayland desktops of the tests
+  pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome  # GNOME's screen sharing
 )
 
 packages=()

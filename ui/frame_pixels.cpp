@@ -4,6 +4,13 @@
 
 namespace ui {
 
+bool FrameFitsBuffer(std::size_t bytes, std::size_t offset, std::size_t stride, TSize size) {
+    if (size.Width <= 0 || size.Height <= 0) return false;
+    const std::size_t row = std::size_t(size.Width) * 4;
+    if (stride < row || offset > bytes || bytes - offset < row) return false;
+    return (bytes - offset - row) / stride >= std::size_t(size.Height) - 1;
+}
+
 void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to, std::size_t toStride) {
     const auto width = static_cast<std::size_t>(area.Width());
     for (std::int32_t y = area.Top; y < area.Bottom; ++y) {

@@ -19,6 +19,10 @@ struct FramePixels {
     bool bottomUp = false;      // the last row first
 };
 
+// Whether a frame of `size` pixels (32 bits each), its rows `stride` bytes apart and
+// its first row `offset` bytes into a buffer of `bytes`, lies wholly inside it.
+bool FrameFitsBuffer(std::size_t bytes, std::size_t offset, std::size_t stride, TSize size);
+
 // Copies `area` of the frame (inside it) to the rows at `to`, `toStride` bytes apart.
 void CopyFrameArea(const FramePixels& frame, const TRect& area, std::uint8_t* to, std::size_t toStride);
 

@@ -48,7 +48,8 @@ class DebianPackageTest(unittest.TestCase):
     def test_package_installs_starts_and_goes_again(self):
         self.assertRegex(self.package.name, r"^orbalise_\d+\.\d+\.\d+_amd64\.deb$")
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
-        for library in ("libc6", "libgtk-3-0", "libcanberra0", "libx11-6", "zlib1g", "hicolor-icon-theme"):
+        for library in ("libc6", "libgtk-3-0", "libcanberra0", "libx11-6", "zlib1g", "hicolor-icon-theme",
+                        "libportal1", "libpipewire-0.3-0", "libpipewire-0.3-modules"):
             self.assertIn(library, depends)
         contents = subprocess.run(["dpkg-deb", "-c", str(self.package)], capture_output=True, text=True,
                                   check=True).stdout

@@ -73,3 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A buffer that a desktop sent is read only where it holds the whole frame: a stride,
+// offset or size that it does not describe would read past it.
+struct FitCase {
+    const char* name;
+    std::size_t bytes, offset, stride;
+    ui::TSize size;
+    bool fits;
+};
+
+class FrameFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FrameFit, OnlyWhereEveryRowLiesInTheBuffer) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(ui::FrameFitsBuffer(c.bytes, c.offset, c.stride, c.size), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, FrameFit,
+    testing::Values(FitCase{"Exact", 24, 0, 12, {3, 2}, true},
+                    // The last row need not carry its padding.
+                    FitCase{"LastRowUnpadded", 20 + 12, 0, 20, {3, 2}, true},
+                    FitCase{"LastRowCut", 20 + 11, 0, 20, {3, 2}, false},
+                    FitCase{"Offset", 8 + 24, 8, 12, {3, 2}, true},
+                    FitCase{"OffsetPushesPastTheEnd", 8 + 23, 8, 12, {3, 2}, false},
+                    FitCase{"OffsetPastTheEnd", 24, 25, 12, {3, 2}, false},
+                    FitCase{"StrideShorterThanARow", 24, 0, 8, {3, 2}, false},
+                    FitCase{"Empty", 0, 0, 12, {3, 2}, false},
+                    FitCase{"NoPixels", 24, 0, 12, {0, 2}, false},
+                    // A stride so large that the rows' span wraps around.
+                    FitCase{"HugeStride", 24, 0, SIZE_MAX / 2 + 1, {3, 3}, false}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });

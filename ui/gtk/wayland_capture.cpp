@@ -5,10 +5,18 @@
 
 #include "ui/exception.h"
 #include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/screencast_capture.h"
 #include "ui/gtk/wayland_outputs.h"
 #include "ui/gtk/wayland_screencopy.h"
 
 namespace ui::gtk {
+
+namespace {
+
+enum class Way { Screencopy, ScreencastPortal };
+Way chosen = Way::Screencopy;
+
+}  // namespace
 
 bool OnWayland() {
     GdkDisplay* display = gdk_display_get_default();
@@ -17,11 +25,20 @@ bool OnWayland() {
 
 void ChooseWaylandCapture() {
     wayland::ConnectOutputs(gdk_wayland_display_get_wl_display(gdk_display_get_default()));
-    if (wayland::TheOutputs()->Screencopy() && wayland::TheOutputs()->Shm()) return;
+    if (wayland::TheOutputs()->Screencopy() && wayland::TheOutputs()->Shm()) {
+        chosen = Way::Screencopy;
+        return;
+    }
+    if (wayland::ScreencastPortalSharesMonitors()) {
+        chosen = Way::ScreencastPortal;
+        return;
+    }
     wayland::DisconnectOutputs();
     throw Exception(L"Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le compositeur n\u2019offre pas "
-                    L"la capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1). Ouvrez une session "
-                    L"X11 ou un bureau qui l\u2019offre (sway, Hyprland, river, labwc…) pour prendre des clichés");
+                    L"la capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1), et aucun portail "
+                    L"de bureau ne partage l\u2019écran (org.freedesktop.portal.ScreenCast). Ouvrez une session X11 ou "
+                    L"un bureau qui offre l\u2019un ou l\u2019autre (sway, GNOME, KDE Plasma, Hyprland…) pour prendre "
+                    L"des clichés");
 }
 
 void ForgetWaylandCapture() noexcept { wayland::DisconnectOutputs(); }
@@ -33,6 +50,7 @@ std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wst
         error = L"Le compositeur ne dit pas quel écran montre la zone";
         return nullptr;
     }
+    if (chosen == Way::ScreencastPortal) return std::make_unique<wayland::ScreencastCapture>(*outputs, *output);
     return std::make_unique<wayland::ScreencopyCapture>(*outputs, *output);
 }
 

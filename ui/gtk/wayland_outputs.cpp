@@ -148,6 +148,13 @@ const Output* Outputs::FindGlobal(std::uint32_t global) {
     return nullptr;
 }
 
+std::optional<TSize> Outputs::PixelsNow(std::uint32_t global) {
+    Roundtrip();  // monitors come and go
+    const Output* output = FindGlobal(global);
+    if (!output) return std::nullopt;
+    return output->Pixels();
+}
+
 bool Outputs::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

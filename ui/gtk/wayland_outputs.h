@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     // null when none is (any more).
     const Output* Find(GdkMonitor* monitor);
     const Output* FindGlobal(std::uint32_t global);
+    // The size in pixels of output `global` now; none once it is gone.
+    std::optional<TSize> PixelsNow(std::uint32_t global);
 
     // Dispatches the program's queue until `done` returns true or `timeout` passes;
     // false on a timeout or a broken connection.

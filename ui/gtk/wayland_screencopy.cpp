@@ -75,12 +75,7 @@ std::wstring SizeText(TSize size) { return std::to_wstring(size.Width) + L" \u00
 ScreencopyCapture::ScreencopyCapture(Outputs& outputs, const Output& output)
     : outputs_(outputs), global_(output.global), pixels_(output.Pixels()) {}
 
-std::optional<TSize> ScreencopyCapture::Pixels() {
-    outputs_.Roundtrip();  // monitors come and go
-    const Output* output = outputs_.FindGlobal(global_);
-    if (!output) return std::nullopt;
-    return output->Pixels();
-}
+std::optional<TSize> ScreencopyCapture::Pixels() { return outputs_.PixelsNow(global_); }
 
 bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from,
                              std::wstring& error) {

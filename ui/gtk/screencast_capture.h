@@ -1,0 +1,53 @@
+#pragma once
+// A monitor read through the ScreenCast desktop portal (GNOME, KDE Plasma and the
+// others without a wlroots capture): the desktop asks the user which monitor to share
+// (once: the restore token it gives back shares the same one at the next run), then
+// streams it through PipeWire for as long as the zone is set.
+
+#include <libportal/portal.h>
+
+#include <memory>
+#include <string>
+
+#include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/object_ref.h"
+#include "ui/gtk/screencast_stream.h"
+#include "ui/gtk/wayland_outputs.h"
+
+namespace ui::gtk::wayland {
+
+// Whether the session's desktop portal shares monitors.
+bool ScreencastPortalSharesMonitors();
+
+class ScreencastCapture final : public MonitorCapture {
+public:
+    // Asks the desktop for `output` now; the answer comes while the program waits for
+    // the user, and the first snapshots before it are refused.
+    ScreencastCapture(Outputs& outputs, const Output& output);
+    ~ScreencastCapture() override;
+    std::optional<TSize> Pixels() override;
+    bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
+
+private:
+    struct Asking;
+    static void Created(GObject* portal, GAsyncResult* result, gpointer asking);
+    static void Started(GObject* session, GAsyncResult* result, gpointer asking);
+    static void Closed(XdpSession* session, gpointer capture);
+    void Ask(const std::string& token);
+    void Share();
+    void Refuse(const std::wstring& reason);
+
+    Outputs& outputs_;
+    std::uint32_t global_;
+    TSize pixels_;
+    TRect logical_;
+    ObjectRef<XdpPortal> portal_;
+    ObjectRef<GCancellable> cancellable_;
+    Asking* asking_;  // the pending request's link back to this capture, cut when it goes
+    bool tokenGiven_ = false;
+    ObjectRef<XdpSession> session_;
+    std::wstring refusal_;  // why the desktop shares nothing, once it said so
+    std::unique_ptr<ScreencastStream> stream_;
+};
+
+}  // namespace ui::gtk::wayland

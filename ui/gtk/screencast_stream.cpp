@@ -1,0 +1,229 @@
+#include "ui/gtk/screencast_stream.h"
+
+#include <spa/param/buffers.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <optional>
+
+#include "ui/frame_pixels.h"
+
+namespace ui::gtk {
+
+namespace {
+
+// The orders of 32-bit pixels the program can read, and how they lie in memory.
+std::optional<FramePixels::Order> OrderOf(spa_video_format format) {
+    switch (format) {
+        case SPA_VIDEO_FORMAT_BGRx:
+        case SPA_VIDEO_FORMAT_BGRA: return FramePixels::Order::BlueFirst;
+        case SPA_VIDEO_FORMAT_RGBx:
+        case SPA_VIDEO_FORMAT_RGBA: return FramePixels::Order::RedFirst;
+        default: return std::nullopt;
+    }
+}
+
+// What the program reads: raw video in one of those orders, of any size and rate.
+// No modifier is offered, so the compositor sends no DMA-BUF, whose pixels would need
+// a GPU to read.
+const spa_pod* FormatsWanted(spa_pod_builder& builder) {
+    const spa_rectangle size{1920, 1080}, smallest{1, 1}, largest{16384, 16384};
+    const spa_fraction rate{0, 1}, slowest{0, 1}, fastest{1000, 1};
+    return static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx,
+                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest), SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest)));
+}
+
+// Buffers in memory the program can map: shared memory only.
+const spa_pod* BuffersWanted(spa_pod_builder& builder) {
+    return static_cast<const spa_pod*>(
+        spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+                                   SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+}
+
+// The frame a buffer holds, when it holds a whole one in `format`: compositors send
+// empty buffers (the cursor moved alone), may mark one as corrupted, and a frame must
+// lie within the bytes the buffer says are valid.
+std::optional<FramePixels> FrameIn(const pw_buffer& buffer, const spa_video_info_raw& format) {
+    const spa_buffer& held = *buffer.buffer;
+    const auto order = OrderOf(format.format);
+    if (!order || held.n_datas < 1 || !held.datas[0].data || !held.datas[0].chunk) return std::nullopt;
+    const spa_data& data = held.datas[0];
+    const spa_chunk& chunk = *data.chunk;
+    const TSize size{std::int32_t(format.size.width), std::int32_t(format.size.height)};
+    if ((chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) != 0 || chunk.stride < 0) return std::nullopt;
+    const std::size_t stride = chunk.stride > 0 ? std::size_t(chunk.stride) : std::size_t(size.Width) * 4;
+    const std::size_t valid = std::min<std::size_t>(data.maxsize, std::size_t(chunk.offset) + chunk.size);
+    if (!FrameFitsBuffer(valid, chunk.offset, stride, size)) return std::nullopt;
+    return FramePixels{static_cast<const std::uint8_t*>(data.data) + chunk.offset, stride, size, *order, false};
+}
+
+// The lock of PipeWire's thread, held for a scope.
+class LoopLock {
+public:
+    explicit LoopLock(pw_thread_loop* loop) : loop_(loop) { pw_thread_loop_lock(loop_); }
+    ~LoopLock() { pw_thread_loop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pw_thread_loop* loop_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreencastStream> ScreencastStream::Open(int remote, std::uint32_t node, std::wstring& error) {
+    static const bool initialized = (pw_init(nullptr, nullptr), true);
+    (void)initialized;
+    std::unique_ptr<ScreencastStream> stream(new ScreencastStream);
+    ScreencastStream& s = *stream;
+    s.loop_ = pw_thread_loop_new("orbalise-screencast", nullptr);
+    if (!s.loop_) {
+        close(remote);
+        error = L"Le programme n\u2019a pas pu lancer la lecture du partage d\u2019écran";
+        return nullptr;
+    }
+    s.context_ = pw_context_new(pw_thread_loop_get_loop(s.loop_), nullptr, 0);
+    if (!s.context_ || pw_thread_loop_start(s.loop_) < 0) {
+        close(remote);
+        error = L"Le programme n\u2019a pas pu lancer la lecture du partage d\u2019écran";
+        return nullptr;
+    }
+    const LoopLock lock(s.loop_);
+    s.core_ = pw_context_connect_fd(s.context_, remote, nullptr, 0);  // takes the descriptor, even on a failure
+    if (!s.core_) {
+        error = L"Le programme n\u2019a pas pu se relier à PipeWire, qui transmet le partage d\u2019écran";
+        return nullptr;
+    }
+    static const pw_core_events coreEvents = [] {
+        pw_core_events events{};
+        events.version = PW_VERSION_CORE_EVENTS;
+        events.error = OnCoreError;
+        return events;
+    }();
+    pw_core_add_listener(s.core_, &s.coreListener_, &coreEvents, &s);
+    s.stream_ = pw_stream_new(s.core_, "Orbalise",
+                              pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    if (!s.stream_) {
+        error = L"Le programme n\u2019a pas pu ouvrir le flux du partage d\u2019écran";
+        return nullptr;
+    }
+    static const pw_stream_events streamEvents = [] {
+        pw_stream_events events{};
+        events.version = PW_VERSION_STREAM_EVENTS;
+        events.state_changed = OnStateChanged;
+        events.param_changed = OnParamChanged;
+        events.remove_buffer = OnRemoveBuffer;
+        events.process = OnProcess;
+        return events;
+    }();
+    pw_stream_add_listener(s.stream_, &s.streamListener_, &streamEvents, &s);
+    std::uint8_t space[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
+    const spa_pod* params[] = {FormatsWanted(builder)};
+    if (pw_stream_connect(s.stream_, PW_DIRECTION_INPUT, node,
+                          static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params,
+                          1) < 0) {
+        error = L"Le programme n\u2019a pas pu ouvrir le flux du partage d\u2019écran";
+        return nullptr;
+    }
+    return stream;
+}
+
+ScreencastStream::~ScreencastStream() {
+    if (loop_) pw_thread_loop_stop(loop_);  // PipeWire's thread calls nothing of ours after this
+    if (stream_) pw_stream_destroy(stream_);  // takes back the held buffer with the others
+    if (core_) pw_core_disconnect(core_);
+    if (context_) pw_context_destroy(context_);
+    if (loop_) pw_thread_loop_destroy(loop_);
+}
+
+bool ScreencastStream::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, TSize expected,
+                            std::chrono::milliseconds wait, std::wstring& error) {
+    const LoopLock lock(loop_);
+    timespec until{};
+    pw_thread_loop_get_time(loop_, &until, std::chrono::nanoseconds(wait).count());
+    while (!newest_ && !ended_)
+        if (pw_thread_loop_timed_wait_full(loop_, &until) != 0) break;
+    if (ended_) {
+        error = L"Le partage de l\u2019écran a pris fin (écran débranché ou partage retiré) : sélectionnez la zone de "
+                L"nouveau";
+        return false;
+    }
+    const auto frame = newest_ ? FrameIn(*newest_, format_) : std::nullopt;
+    if (!frame) {
+        error = L"Le bureau n\u2019a encore envoyé aucune image de l\u2019écran : réessayez dans un instant";
+        return false;
+    }
+    if (frame->size != expected) {
+        error = L"L\u2019écran partagé n\u2019a pas la taille de l\u2019écran de la zone : sélectionnez la zone de nouveau";
+        return false;
+    }
+    if (from.X < 0 || from.Y < 0 || std::int64_t{from.X} + size.Width > expected.Width ||
+        std::int64_t{from.Y} + size.Height > expected.Height) {
+        error = L"La zone n\u2019est plus entièrement sur l\u2019écran";
+        return false;
+    }
+    CopyFrameArea(*frame, TRect{from.X, from.Y, from.X + size.Width, from.Y + size.Height},
+                  rows + stride * std::size_t(to.Y) + std::size_t(to.X) * 4, stride);
+    return true;
+}
+
+void ScreencastStream::OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
+    auto& s = *static_cast<ScreencastStream*>(data);
+    if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
+        s.ended_ = true;
+        pw_thread_loop_signal(s.loop_, false);
+    }
+}
+
+void ScreencastStream::OnCoreError(void* data, std::uint32_t id, int, int, const char*) {
+    auto& s = *static_cast<ScreencastStream*>(data);
+    if (id != PW_ID_CORE) return;
+    s.ended_ = true;
+    pw_thread_loop_signal(s.loop_, false);
+}
+
+void ScreencastStream::OnParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
+    auto& s = *static_cast<ScreencastStream*>(data);
+    if (id != SPA_PARAM_Format || !param) return;
+    spa_video_info_raw format{};
+    if (spa_format_video_raw_parse(param, &format) < 0) return;
+    s.format_ = format;
+    std::uint8_t space[256];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
+    const spa_pod* params[] = {BuffersWanted(builder)};
+    pw_stream_update_params(s.stream_, params, 1);
+}
+
+void ScreencastStream::OnRemoveBuffer(void* data, pw_buffer* buffer) {
+    auto& s = *static_cast<ScreencastStream*>(data);
+    if (s.newest_ == buffer) s.newest_ = nullptr;
+}
+
+void ScreencastStream::OnProcess(void* data) {
+    auto& s = *static_cast<ScreencastStream*>(data);
+    pw_buffer* newest = nullptr;
+    while (pw_buffer* buffer = pw_stream_dequeue_buffer(s.stream_)) {
+        if (!FrameIn(*buffer, s.format_)) {
+            pw_stream_queue_buffer(s.stream_, buffer);
+            continue;
+        }
+        if (newest) pw_stream_queue_buffer(s.stream_, newest);
+        newest = buffer;
+    }
+    if (!newest) return;
+    if (s.newest_) pw_stream_queue_buffer(s.stream_, s.newest_);
+    s.newest_ = newest;
+    pw_thread_loop_signal(s.loop_, false);
+}
+
+}  // namespace ui::gtk
