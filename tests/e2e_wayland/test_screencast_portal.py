@@ -160,12 +160,31 @@ class ScreencastPortal(MutterTestCase):
     def box_saying(self, text):
         return [n["name"] for n in self.tree() if n["role"] == "label" and text in n["name"]]
 
+    def token_file(self):
+        return self.scratch / "state" / "orbalise" / "screencast-restore-token"
+
+    def token_written(self):
+        """When the kept token was last written: the program writes the desktop's token
+        anew each time the desktop starts sharing, the same token or a new one."""
+        try:
+            written = self.token_file().stat()
+        except FileNotFoundError:
+            return None
+        return written.st_ino, written.st_mtime_ns
+
+    def wait_shared(self, token_before):
+        """Until the desktop's answer has reached the program: on a busy machine it comes
+        some time after the dialog closes, and a snapshot before it is refused."""
+        wait_for(lambda: self.token_written() not in (None, token_before), 30, 0.1,
+                 "the desktop's answer: the monitor shared")
+
     def share(self):
         wait_for(self.asking, 30, 0.3, "GNOME's Screen Share dialog")
+        token_before = self.token_written()
         result = self.act("share")
         self.assertEqual(result.returncode, 0, result.stderr)
         wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
-        time.sleep(1)  # the portal's answer reaches the program
+        self.wait_shared(token_before)
 
     def assert_snapshot(self, path):
         try:
@@ -195,15 +214,17 @@ class ScreencastPortal(MutterTestCase):
         # The refused snapshot took the first number, as on every desktop.
         self.wait_label("Cliché n°2")
         self.assert_snapshot(self.home / "Capture2.png")
-        token = self.scratch / "state" / "orbalise" / "screencast-restore-token"
+        token = self.token_file()
         self.assertTrue(token.read_text())
         self.assertEqual(token.stat().st_mode & 0o777, 0o600)
         stop(program)
 
         # The next run shares the same monitor through the kept token: no dialog.
+        token_before = self.token_written()
         program = self.start_program()
         self.choose_home_folder()
         self.select_zone()
+        self.wait_shared(token_before)
         self.snapshot_command()
         self.wait_label("Cliché n°1")
         self.assert_snapshot(self.home / "Capture1.png")
