@@ -471,7 +471,7 @@ class Desktop:
         self.x.sync()
 
     def change_settings(self, **changes):
-        """The manager's settings as the XSETTINGS specification lays them out: byte
+        """The manager's settings as the XSETTINGS protocol lays them out: byte
         order, serial, count, then each setting's type (0, an integer), name, serial of
         its last change and value."""
         self.settings_serial += 1

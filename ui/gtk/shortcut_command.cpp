@@ -14,7 +14,7 @@ constexpr const char* Method = "PressShortcut";
 constexpr const char* Description =
     "<node><interface name='org.orbalise.Orbalise'><method name='PressShortcut'/></interface></node>";
 
-// RequestName's flag and answer, as the D-Bus specification numbers them.
+// RequestName's flag and answer, as the D-Bus protocol numbers them.
 constexpr guint32 DoNotQueue = 4;
 constexpr guint32 PrimaryOwner = 1;
 constexpr int AnswerTimeMs = 10000;
