@@ -14,8 +14,9 @@ from waiting import wait_for
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 REFUSAL = ("Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le compositeur n\u2019offre pas la "
            "capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1), et aucun portail de bureau "
-           "ne partage l\u2019écran (org.freedesktop.portal.ScreenCast). Ouvrez une session X11 ou un bureau qui "
-           "offre l\u2019un ou l\u2019autre (sway, GNOME, KDE Plasma, Hyprland\u2026) pour prendre des clichés.")
+           "ne partage l\u2019écran (org.freedesktop.portal.ScreenCast) ni n\u2019en prend de capture "
+           "(org.freedesktop.portal.Screenshot). Ouvrez une session X11 ou un bureau qui offre l\u2019un de ces "
+           "moyens (sway, GNOME, KDE Plasma, Hyprland\u2026) pour prendre des clichés.")
 
 
 class NoCaptureProtocol(MutterTestCase):

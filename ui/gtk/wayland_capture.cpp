@@ -6,6 +6,8 @@
 #include "ui/exception.h"
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/screencast_capture.h"
+#include "ui/gtk/screenshot_portal.h"
+#include "ui/gtk/screenshot_portal_capture.h"
 #include "ui/gtk/wayland_outputs.h"
 #include "ui/gtk/wayland_screencopy.h"
 
@@ -13,7 +15,7 @@ namespace ui::gtk {
 
 namespace {
 
-enum class Way { Screencopy, ScreencastPortal };
+enum class Way { Screencopy, ScreencastPortal, ScreenshotPortal };
 Way chosen = Way::Screencopy;
 
 }  // namespace
@@ -33,12 +35,18 @@ void ChooseWaylandCapture() {
         chosen = Way::ScreencastPortal;
         return;
     }
+    // The last way: a screenshot of the desktop at each snapshot, slow, but read as
+    // exactly as the others.
+    if (wayland::ScreenshotPortalExists()) {
+        chosen = Way::ScreenshotPortal;
+        return;
+    }
     wayland::DisconnectOutputs();
     throw Exception(L"Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le compositeur n\u2019offre pas "
                     L"la capture d\u2019écran des compositeurs wlroots (zwlr_screencopy_manager_v1), et aucun portail "
-                    L"de bureau ne partage l\u2019écran (org.freedesktop.portal.ScreenCast). Ouvrez une session X11 ou "
-                    L"un bureau qui offre l\u2019un ou l\u2019autre (sway, GNOME, KDE Plasma, Hyprland…) pour prendre "
-                    L"des clichés");
+                    L"de bureau ne partage l\u2019écran (org.freedesktop.portal.ScreenCast) ni n\u2019en prend de "
+                    L"capture (org.freedesktop.portal.Screenshot). Ouvrez une session X11 ou un bureau qui offre l\u2019un "
+                    L"de ces moyens (sway, GNOME, KDE Plasma, Hyprland…) pour prendre des clichés");
 }
 
 void ForgetWaylandCapture() noexcept { wayland::DisconnectOutputs(); }
@@ -50,8 +58,12 @@ std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wst
         error = L"Le compositeur ne dit pas quel écran montre la zone";
         return nullptr;
     }
-    if (chosen == Way::ScreencastPortal) return std::make_unique<wayland::ScreencastCapture>(*outputs, *output);
-    return std::make_unique<wayland::ScreencopyCapture>(*outputs, *output);
+    switch (chosen) {
+        case Way::Screencopy: return std::make_unique<wayland::ScreencopyCapture>(*outputs, *output);
+        case Way::ScreencastPortal: return std::make_unique<wayland::ScreencastCapture>(*outputs, *output);
+        case Way::ScreenshotPortal: return std::make_unique<wayland::ScreenshotPortalCapture>(*outputs, *output);
+    }
+    return nullptr;
 }
 
 double MonitorPixelScale(GdkMonitor* monitor) {

@@ -1,0 +1,169 @@
+"""The native program where the desktop offers neither a wlroots capture nor the
+ScreenCast portal, only the Screenshot portal: GNOME's compositor (mutter, headless)
+with the real xdg-desktop-portal, whose one backend is the tests' own
+(screenshot_backend.py), which writes a screenshot of the monitor to a new file at
+each call, as some desktops do. Each snapshot holds exactly the zone of the desktop's
+screenshot, the desktop's file is gone after it, and a screenshot the desktop refuses,
+fails or gives at another size is said in a box and writes nothing."""
+import json
+import subprocess
+import unittest
+
+import test_screencast_portal as screencast
+from gi.repository import Gio
+from mutter import HERE, MutterTestCase
+from picture import decode_png, first_difference, zone_rgb
+from servers import read_line
+from waiting import wait_for
+
+PROGRAM = screencast.PROGRAM
+WIDTH, HEIGHT, ZONE = screencast.WIDTH, screencast.HEIGHT, screencast.ZONE
+BACKEND_NAME = "org.freedesktop.impl.portal.desktop.orbalisetests"
+CANCELLED = "La capture d\u2019écran a été annulée sur le bureau"
+REFUSED = "Le bureau a refusé la capture d\u2019écran, ou n\u2019a pas pu la faire"
+WRONG_SIZE = (f"La capture d\u2019écran du bureau mesure {2 * WIDTH} \u00D7 {HEIGHT} pixels et l\u2019écran de la "
+              f"zone {WIDTH} \u00D7 {HEIGHT}")
+
+
+class ScreenshotPortal(MutterTestCase):
+    monitor = (WIDTH, HEIGHT)
+
+    # The person's gestures and readings are those of the ScreenCast portal's test, on
+    # the same monitor and zone.
+    has_name = screencast.ScreencastPortal.has_name
+    remote_pointer = screencast.ScreencastPortal.remote_pointer
+    move_to = screencast.ScreencastPortal.move_to
+    drag = screencast.ScreencastPortal.drag
+    act = screencast.ScreencastPortal.act
+    tree = screencast.ScreencastPortal.tree
+    wait_label = screencast.ScreencastPortal.wait_label
+    press = screencast.ScreencastPortal.press
+    start_program = screencast.ScreencastPortal.start_program
+    choose_home_folder = screencast.ScreencastPortal.choose_home_folder
+    select_zone = screencast.ScreencastPortal.select_zone
+    snapshot_command = screencast.ScreencastPortal.snapshot_command
+    box_saying = screencast.ScreencastPortal.box_saying
+
+    def setUp(self):
+        super().setUp()
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            self.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.addCleanup(self.connection.close_sync, None)
+        # Mutter's remote desktop, which moves the pointer, records the monitor through
+        # PipeWire; no desktop portal shares the screen.
+        self.spawn(["pipewire"])
+        wait_for((self.runtime / "pipewire-0").exists, 30, 0.1, "PipeWire's socket")
+        self.pictures = self.home / "Images"
+        self.pictures.mkdir()
+        self.control = self.scratch / "screenshot-control.json"
+        self.calls = self.scratch / "screenshot-calls.log"
+        portals = self.scratch / "portals"
+        portals.mkdir()
+        (portals / "orbalisetests.portal").write_text(
+            f"[portal]\nDBusName={BACKEND_NAME}\n"
+            "Interfaces=org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;\n"
+            "UseIn=orbalisetests\n")
+        backend = self.spawn([screencast.SYSTEM_PYTHON, "-B", str(HERE / "screenshot_backend.py"), BACKEND_NAME,
+                              str(self.control), str(self.calls), str(self.pictures), str(WIDTH), str(HEIGHT)],
+                             stdout=subprocess.PIPE)
+        self.assertEqual(read_line(backend.stdout.fileno(), 30, "the Screenshot backend"), "ready")
+        self.spawn(["/usr/libexec/xdg-desktop-portal"])
+        wait_for(lambda: self.has_name("org.freedesktop.portal.Desktop"), 30, 0.1, "the desktop portal")
+        self.pointer = self.remote_pointer()
+
+    def env(self):
+        return dict(super().env(), XDG_CURRENT_DESKTOP="orbalisetests", GDK_BACKEND="wayland",
+                    XDG_DESKTOP_PORTAL_DIR=str(self.scratch / "portals"), XDG_DATA_HOME=str(self.scratch / "data"),
+                    XDG_STATE_HOME=str(self.scratch / "state"))
+
+    def answer(self, **control):
+        self.control.write_text(json.dumps(control))
+
+    def screenshot_calls(self):
+        if not self.calls.exists():
+            return []
+        return [json.loads(line) for line in self.calls.read_text().splitlines()]
+
+    def captures(self):
+        return sorted(p.name for p in self.home.glob("Capture*"))
+
+    def assert_snapshot(self, name):
+        path = self.home / name
+        wait_for(path.exists, 20, 0.1, name)
+        width, height, rgb = decode_png(path)
+        left, top, right, bottom = ZONE
+        self.assertEqual((width, height), (right - left, bottom - top))
+        expected = zone_rgb(ZONE)
+        if rgb != expected:
+            self.fail(f"{name}: pixel {first_difference(rgb, expected, width)} differs from the desktop's screenshot")
+
+    def assert_desktop_files_removed(self):
+        written = [c["path"] for c in self.screenshot_calls() if c.get("path")]
+        self.assertTrue(written)
+        self.assertEqual(list(self.pictures.iterdir()), [], "the desktop's screenshot files are left behind")
+
+    def ready(self):
+        self.start_program()
+        self.choose_home_folder()
+        self.select_zone()
+
+    def test_each_snapshot_is_cut_out_of_the_desktops_screenshot(self):
+        self.ready()
+        self.press("Prendre un cliché", wait=False)  # answers once the snapshot is taken
+        self.wait_label("Cliché n°1")
+        self.assert_snapshot("Capture1.png")
+        self.assert_desktop_files_removed()
+        self.snapshot_command()
+        self.wait_label("Cliché n°2")
+        self.assert_snapshot("Capture2.png")
+        self.assert_desktop_files_removed()
+        calls = self.screenshot_calls()
+        # Asked without a dialog; the frontend asked once whether programs may take
+        # screenshots, and kept the answer.
+        shots = [c for c in calls if c["call"] == "Screenshot"]
+        self.assertEqual(len(shots), 2)
+        self.assertTrue(all(c["options"].get("interactive") is False for c in shots), shots)
+        self.assertEqual([c["call"] for c in calls].count("AccessDialog"), 1, calls)
+
+    def test_a_screenshot_refused_failed_or_of_another_size_writes_nothing(self):
+        self.ready()
+        for control, box in (({"response": 1}, CANCELLED),
+                             ({"response": 2}, REFUSED),
+                             ({"size": [2 * WIDTH, HEIGHT]}, WRONG_SIZE)):  # two monitors side by side
+            with self.subTest(control=control):
+                self.answer(**control)
+                self.snapshot_command()
+                wait_for(lambda: self.box_saying(box), 20, 0.2, f"the box saying {box!r}")
+                self.press("OK")
+                wait_for(lambda: not self.box_saying(box), 20, 0.2, "the box to close")
+                self.assertEqual(self.captures(), [])
+                self.assertEqual(list(self.pictures.iterdir()), [])
+        # The desktop's file of the wrong size was written, and removed.
+        self.assertEqual(len([c for c in self.screenshot_calls() if c.get("path")]), 1)
+        # Refused snapshots take their numbers, as on every desktop.
+        self.answer()
+        self.snapshot_command()
+        self.wait_label("Cliché n°4")
+        self.assert_snapshot("Capture4.png")
+        self.assert_desktop_files_removed()
+
+    def test_presses_while_the_desktop_answers_wait_their_turn(self):
+        """The press waits for the desktop's answer; another press meanwhile runs after
+        it, never inside it."""
+        self.ready()
+        self.answer(delay=1.5)
+        self.press("Prendre un cliché", wait=False)  # answers once the snapshot is taken
+        wait_for(lambda: self.screenshot_calls(), 20, 0.05, "the first screenshot asked for")
+        second = self.spawn([str(PROGRAM), "--snapshot"])
+        self.assertEqual(second.wait(timeout=30), 0)
+        self.wait_label("Cliché n°2", timeout=30)
+        self.assert_snapshot("Capture1.png")
+        self.assert_snapshot("Capture2.png")
+        shots = [c for c in self.screenshot_calls() if c["call"] == "Screenshot"]
+        self.assertEqual([c["overlapped"] for c in shots], [False, False])
+        self.assert_desktop_files_removed()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,29 @@
+#pragma once
+// A monitor read through the Screenshot desktop portal, where the desktop offers
+// neither a wlroots capture nor the ScreenCast portal: each snapshot asks for a
+// screenshot of the desktop, which must be the zone's monitor alone, cuts the zone out
+// of it and removes the file the desktop wrote it to. Slow (a file written and read
+// at each snapshot), and the last way the program tries.
+
+#include <cstdint>
+
+#include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/wayland_outputs.h"
+
+namespace ui::gtk::wayland {
+
+class ScreenshotPortalCapture final : public MonitorCapture {
+public:
+    // The output's pixels as they were when the zone was chosen, which the screenshot
+    // must measure.
+    ScreenshotPortalCapture(Outputs& outputs, const Output& output);
+    std::optional<TSize> Pixels() override;
+    bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
+
+private:
+    Outputs& outputs_;
+    std::uint32_t global_;
+    TSize pixels_;
+};
+
+}  // namespace ui::gtk::wayland
