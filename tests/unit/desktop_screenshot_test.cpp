@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "ui/desktop_screenshot.h"
@@ -15,6 +16,8 @@ struct UriCase {
     std::optional<std::string> path;
 };
 
+void PrintTo(const UriCase& c, std::ostream* out) { *out << '"' << c.uri << '"'; }
+
 class ScreenshotUri : public testing::TestWithParam<UriCase> {};
 
 TEST_P(ScreenshotUri, NamesOneLocalFileOrNone) { EXPECT_EQ(ui::LocalFilePath(GetParam().uri), GetParam().path); }
@@ -25,6 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
         // GNOME's name for a screenshot, spaces escaped, and a name in UTF-8.
         UriCase{"file:///home/anne/Images/Screenshot%20from%202024-05-01%2010-00-00.png",
                 "/home/anne/Images/Screenshot from 2024-05-01 10-00-00.png"},
+        // KDE's, its path not escaped.
+        UriCase{"file:///home/anne/My Pictures/Screenshot_20240501_100000.png",
+                "/home/anne/My Pictures/Screenshot_20240501_100000.png"},
         UriCase{"file:///tmp/capture%C3%A9%2525.png", "/tmp/capture\xC3\xA9%25.png"},
         UriCase{"file:///tmp/%e2%80%99.png", "/tmp/\xE2\x80\x99.png"},  // lower-case escapes
         UriCase{"FILE://localhost/tmp/a.png", "/tmp/a.png"},            // the scheme and host in any case
@@ -52,6 +58,10 @@ struct SizeCase {
     ui::TSize picture, monitor;
     bool read;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.picture.Width << "x" << c.picture.Height << " on " << c.monitor.Width << "x" << c.monitor.Height;
+}
 
 class ScreenshotSize : public testing::TestWithParam<SizeCase> {};
 
