@@ -3,7 +3,8 @@ xdg-desktop-portal: it shares, without asking anyone, the PipeWire node that the
 names, so that the test decides what the program receives (tests/probe/pipewire_source.c
 sends it). It serves org.freedesktop.impl.portal.ScreenCast and the Session objects that
 the portal expects of a backend, and, for the test, a method that names the node of the
-next sharing and one that tells what the program asked for last. Every call is answered
+next sharing, one that tells what the program asked for last and one that ends the
+sharing as a user does from the desktop. Every call is answered
 at once, as by a desktop that asks no one: no request outlives its call, so none has an
 object for the portal to close.
 
@@ -58,6 +59,7 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml("""
     <method name="LastSelection">
       <arg type="a{sv}" name="options" direction="out"/>
     </method>
+    <method name="EndSharing"/>
   </interface>
 </node>""")
 
@@ -72,7 +74,7 @@ class Backend:
         self.connection = connection
         self.next_stream = None  # (node, width, height) of the next sharing
         self.selection = GLib.Variant("a{sv}", {})
-        self.objects = {}  # object path -> registration id, of requests and sessions
+        self.objects = {}  # object path -> registration id, of the open sessions
         screencast, self.session_interface, test = INTERFACES.interfaces
         connection.register_object(OBJECT_PATH, screencast, self.call, self.get_property, None)
         connection.register_object("/org/orbalise/test", test, self.call, None, None)
@@ -131,6 +133,13 @@ class Backend:
 
     def LastSelection(self, path, parameters):
         return GLib.Variant.new_tuple(self.selection)
+
+    def EndSharing(self, path, parameters):
+        """Closes every session, as a desktop does when the user stops the sharing."""
+        for session in list(self.objects):
+            self.connection.emit_signal(None, session, "org.freedesktop.impl.portal.Session", "Closed", None)
+            self.unexport(session)
+        return None
 
 
 def main():

@@ -2,7 +2,8 @@
 backend (screencast_backend.py) shares a PipeWire stream that the test sends
 (tests/probe/pipewire_source.c): each pixel format and row layout a desktop may send is
 read exactly; empty, corrupted and short buffers never replace the last whole frame; a
-stream that never sends a frame, or that ends, is refused and nothing is written.
+stream that never sends a frame, or that ends, and a sharing that the desktop ends, are
+refused, and nothing is written.
 Headless mutter shows the program and its overlay; the stream stands for its monitor."""
 import os
 import select
@@ -18,7 +19,7 @@ from screencast_backend import BUS_NAME, DESKTOP, write_portal_file
 from servers import stop
 from waiting import wait_for
 
-from gi.repository import GLib  # the version that mutter_desktop requires
+from gi.repository import Gio, GLib  # the versions that mutter_desktop requires
 
 SOURCE = Path(os.environ["ORBALISE_PIPEWIRE_SOURCE"])
 ROW = WIDTH * 4
@@ -84,6 +85,20 @@ class ScreencastStreams(MutterProgramTestCase):
         self.assertEqual(source.line(), "linked")
         return source
 
+    def end_sharing(self):
+        """Ends the sharing from the desktop; returns once the portal has told its
+        clients, the program among them."""
+        closed = []
+        subscription = self.connection.signal_subscribe(
+            "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Session", "Closed", None, None,
+            Gio.DBusSignalFlags.NONE, lambda *signal: closed.append(signal))
+        try:
+            self.backend("EndSharing")
+            context = GLib.MainContext.default()
+            wait_for(lambda: context.iteration(False) or closed, 10, 0.05, "the portal's Closed signal")
+        finally:
+            self.connection.signal_unsubscribe(subscription)
+
     def snapshot(self):
         """Takes a snapshot; the file it writes, if it writes one."""
         self.snapshot_command()
@@ -138,6 +153,11 @@ class ScreencastStreams(MutterProgramTestCase):
             self.assert_snapshot(path)
             source.process.send_signal(signal.SIGKILL)
             source.process.wait(timeout=10)
+            self.assert_refused(ENDED)
+
+        with self.subTest("a sharing that the desktop ends"):
+            self.share("BGRA", ROW, 0, "frames")  # its stream goes on: only the portal's signal tells
+            self.end_sharing()
             self.assert_refused(ENDED)
 
 
