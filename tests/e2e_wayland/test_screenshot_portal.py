@@ -9,15 +9,12 @@ import json
 import subprocess
 import unittest
 
-import test_screencast_portal as screencast
-from gi.repository import Gio
-from mutter import HERE, MutterTestCase
+from mutter import HERE
+from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
 from picture import decode_png, first_difference, zone_rgb
 from servers import read_line
 from waiting import wait_for
 
-PROGRAM = screencast.PROGRAM
-WIDTH, HEIGHT, ZONE = screencast.WIDTH, screencast.HEIGHT, screencast.ZONE
 BACKEND_NAME = "org.freedesktop.impl.portal.desktop.orbalisetests"
 CANCELLED = "La capture d\u2019écran a été annulée sur le bureau"
 REFUSED = "Le bureau a refusé la capture d\u2019écran, ou n\u2019a pas pu la faire"
@@ -25,35 +22,9 @@ WRONG_SIZE = (f"La capture d\u2019écran du bureau mesure {2 * WIDTH} \u00D7 {HE
               f"zone {WIDTH} \u00D7 {HEIGHT}")
 
 
-class ScreenshotPortal(MutterTestCase):
-    monitor = (WIDTH, HEIGHT)
-
-    # The person's gestures and readings are those of the ScreenCast portal's test, on
-    # the same monitor and zone.
-    has_name = screencast.ScreencastPortal.has_name
-    remote_pointer = screencast.ScreencastPortal.remote_pointer
-    move_to = screencast.ScreencastPortal.move_to
-    drag = screencast.ScreencastPortal.drag
-    act = screencast.ScreencastPortal.act
-    tree = screencast.ScreencastPortal.tree
-    wait_label = screencast.ScreencastPortal.wait_label
-    press = screencast.ScreencastPortal.press
-    start_program = screencast.ScreencastPortal.start_program
-    choose_home_folder = screencast.ScreencastPortal.choose_home_folder
-    select_zone = screencast.ScreencastPortal.select_zone
-    snapshot_command = screencast.ScreencastPortal.snapshot_command
-    box_saying = screencast.ScreencastPortal.box_saying
-
+class ScreenshotPortal(MutterProgramTestCase):
     def setUp(self):
         super().setUp()
-        self.connection = Gio.DBusConnection.new_for_address_sync(
-            self.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        self.addCleanup(self.connection.close_sync, None)
-        # Mutter's remote desktop, which moves the pointer, records the monitor through
-        # PipeWire; no desktop portal shares the screen.
-        self.spawn(["pipewire"])
-        wait_for((self.runtime / "pipewire-0").exists, 30, 0.1, "PipeWire's socket")
         self.pictures = self.home / "Images"
         self.pictures.mkdir()
         self.control = self.scratch / "screenshot-control.json"
@@ -64,12 +35,11 @@ class ScreenshotPortal(MutterTestCase):
             f"[portal]\nDBusName={BACKEND_NAME}\n"
             "Interfaces=org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;\n"
             "UseIn=orbalisetests\n")
-        backend = self.spawn([screencast.SYSTEM_PYTHON, "-B", str(HERE / "screenshot_backend.py"), BACKEND_NAME,
+        backend = self.spawn([SYSTEM_PYTHON, "-B", str(HERE / "screenshot_backend.py"), BACKEND_NAME,
                               str(self.control), str(self.calls), str(self.pictures), str(WIDTH), str(HEIGHT)],
                              stdout=subprocess.PIPE)
         self.assertEqual(read_line(backend.stdout.fileno(), 30, "the Screenshot backend"), "ready")
-        self.spawn(["/usr/libexec/xdg-desktop-portal"])
-        wait_for(lambda: self.has_name("org.freedesktop.portal.Desktop"), 30, 0.1, "the desktop portal")
+        self.start_desktop_portal()
         self.pointer = self.remote_pointer()
 
     def env(self):

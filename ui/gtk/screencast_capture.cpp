@@ -19,6 +19,21 @@ const wchar_t* const NotYetShared =
 
 }  // namespace
 
+SessionClosedSignals::SessionClosedSignals() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    if (!bus_) return;
+    // The same connection as libportal's (the process's session bus), whose own
+    // subscription then receives them.
+    subscription_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Session", "Closed", nullptr, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                                     gpointer) {},
+        nullptr, nullptr);
+}
+
+SessionClosedSignals::~SessionClosedSignals() {
+    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
+}
+
 struct ScreencastCapture::Asking {
     ScreencastCapture* capture;
 };

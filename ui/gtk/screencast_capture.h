@@ -19,6 +19,21 @@ namespace ui::gtk::wayland {
 // Whether the session's desktop portal shares monitors.
 bool ScreencastPortalSharesMonitors();
 
+// Has the session bus route the portal's Closed signals of sessions to the program
+// while it lives: libportal listens for them without asking the bus for them (no match
+// rule), so that without this a sharing that the desktop ends would go unnoticed.
+class SessionClosedSignals {
+public:
+    SessionClosedSignals();
+    ~SessionClosedSignals();
+    SessionClosedSignals(const SessionClosedSignals&) = delete;
+    SessionClosedSignals& operator=(const SessionClosedSignals&) = delete;
+
+private:
+    ObjectRef<GDBusConnection> bus_;
+    guint subscription_ = 0;
+};
+
 class ScreencastCapture final : public MonitorCapture {
 public:
     // Asks the desktop for `output` now; the answer comes while the program waits for
@@ -41,6 +56,7 @@ private:
     std::uint32_t global_;
     TSize pixels_;
     TRect logical_;
+    SessionClosedSignals closedSignals_;
     ObjectRef<XdpPortal> portal_;
     ObjectRef<GCancellable> cancellable_;
     Asking* asking_;  // the pending request's link back to this capture, cut when it goes

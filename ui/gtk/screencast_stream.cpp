@@ -129,9 +129,12 @@ std::unique_ptr<ScreencastStream> ScreencastStream::Open(int remote, std::uint32
     std::uint8_t space[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
     const spa_pod* params[] = {FormatsWanted(builder)};
-    if (pw_stream_connect(s.stream_, PW_DIRECTION_INPUT, node,
-                          static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params,
-                          1) < 0) {
+    // Linked to the shared monitor's node alone: when that node goes (the desktop's
+    // stream ended), the session manager would otherwise keep the stream waiting for
+    // another source, without a word; told not to, it ends it, and a snapshot says so.
+    const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                                    PW_STREAM_FLAG_DONT_RECONNECT);
+    if (pw_stream_connect(s.stream_, PW_DIRECTION_INPUT, node, flags, params, 1) < 0) {
         error = L"Le programme n\u2019a pas pu ouvrir le flux du partage d\u2019écran";
         return nullptr;
     }
