@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/shortcut_hint.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -36,7 +37,7 @@ TForm1::TForm1()
       Label5(*this, Label5Bounds, L"Cliché n°"),
       CheckBox1(*this, CheckBox1Bounds, L"Activer le son"),
       CheckBox2(*this, CheckBox2Bounds, L"Cliché automatique"),
-      SnapshotShortcut(SnapshotKeys),
+      SnapshotShortcut(SnapshotKeys, L"Prendre un cliché"),
       Watcher([this](std::unique_ptr<ui::TBitmap> Picture) { SaveNewPicture(std::move(Picture)); },
               [this] { CheckBox2.SetChecked(false); }) {
     SetCaption(L"Orbalise");
@@ -58,20 +59,13 @@ TForm1::TForm1()
     Button3.OnClick = [this](ui::Control& sender) { Button3Click(sender); };
     CheckBox2.OnClick = [this](ui::Control& sender) { CheckBox2Click(sender); };
     SnapshotShortcut.OnPress = [this] { Button3Click(Button3); };
+    SnapshotShortcut.OnWayChange = [this] { Button3.SetHint(ShortcutHint(SnapshotShortcut)); };
 }
 
 void TForm1::CreateHandle() {
     ui::Form::CreateHandle();
-    const bool registered = SnapshotShortcut.Register(*this);
-    if (ui::GlobalShortcut::SystemHoldsKeys())
-        Button3.SetHint(registered ? L"Raccourci : " + SnapshotShortcut.Text()
-                                   : L"Raccourci " + SnapshotShortcut.Text() +
-                                         L" indisponible : un autre programme l\u2019utilise");
-    else
-        Button3.SetHint(registered ? L"Raccourci : associez la commande \u00AB orbalise --snapshot \u00BB à des "
-                                     L"touches dans la configuration du bureau"
-                                   : L"Raccourci indisponible : la commande \u00AB orbalise --snapshot \u00BB "
-                                     L"s\u2019adresse à un autre Orbalise déjà lancé");
+    SnapshotShortcut.Register(*this);
+    Button3.SetHint(ShortcutHint(SnapshotShortcut));
 }
 
 void TForm1::Button1Click(ui::Control&) {

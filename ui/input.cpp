@@ -55,4 +55,11 @@ void ShortcutPressed(GlobalShortcut& shortcut) noexcept {
     });
 }
 
+void ShortcutWayChanged(GlobalShortcut& shortcut, ShortcutWay way, const std::wstring& trigger) noexcept {
+    Guarded([&] {
+        Internals::SetWay(shortcut, way, trigger);
+        if (shortcut.OnWayChange) shortcut.OnWayChange();
+    });
+}
+
 }  // namespace ui::input

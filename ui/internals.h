@@ -4,6 +4,8 @@
 // this header.
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -61,6 +63,10 @@ struct Internals {
     static Canvas*& PaintCanvas(Form& form) { return form.paintCanvas_; }
     static void LayoutControls(Form& form) { form.LayoutControls(); }
     static std::weak_ptr<GlobalShortcut*> Handle(GlobalShortcut& shortcut) { return shortcut.handle_; }
+    static void SetWay(GlobalShortcut& shortcut, ShortcutWay way, std::wstring trigger) {
+        shortcut.way_ = way;
+        shortcut.desktopTrigger_ = std::move(trigger);
+    }
 };
 
 }  // namespace ui

@@ -179,7 +179,11 @@ std::wstring MakeTemporaryFile();
 // (not its repeats) through input::ShortcutPressed; null when another program holds them.
 // Where the system lets no program hold keys (Wayland), the shortcut is pressed by
 // another start of the program instead (PressRunningShortcut), which the user binds to
-// keys of their choice; null when a program started before receives those.
+// keys of their choice; null when a program started before receives those. A desktop
+// that binds keys to programs on request is asked besides, under the shortcut's
+// description, with `keys` as the keys it prefers: its answers come later, from the
+// message loop, through input::ShortcutWayChanged, and the keys it binds press the
+// shortcut as the command does.
 Owned<Shortcut> RegisterShortcut(Window& window, const ShortcutKeys& keys, GlobalShortcut& shortcut);
 // Whether the system lets a program hold keys whatever program has the focus.
 bool SystemHoldsShortcutKeys();
@@ -220,5 +224,7 @@ void CloseCommand(Form& form) noexcept;
 void DpiChanged(Form& form) noexcept;
 void Click(Control& control) noexcept;
 void ShortcutPressed(GlobalShortcut& shortcut) noexcept;
+// The desktop answered about a shortcut it was asked to bind keys to.
+void ShortcutWayChanged(GlobalShortcut& shortcut, ShortcutWay way, const std::wstring& trigger) noexcept;
 
 }  // namespace ui::input

@@ -154,4 +154,53 @@ TEST_F(SnapshotShortcut, WithoutHeldKeysACommandReceivedElsewhereIsSaid) {
                                    L"s\u2019adresse à un autre Orbalise déjà lancé");
 }
 
+// The keys the desktop is asked for, in the notation desktops share: the modifiers in
+// a fixed order, then the letter as its unshifted key names it.
+TEST(DesktopKeysNotation, NamesModifiersThenTheUnshiftedKey) {
+    const struct {
+        ui::ShortcutKeys keys;
+        const char* notation;
+    } cases[] = {
+        {{true, true, true, L'C'}, "CTRL+ALT+SHIFT+c"},
+        {{true, false, false, L'A'}, "CTRL+a"},
+        {{false, true, true, L'Z'}, "ALT+SHIFT+z"},
+        {{false, false, true, L'q'}, "SHIFT+q"},
+        {{false, false, false, L'M'}, "m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::DesktopKeysNotation(c.keys), c.notation) << c.notation;
+}
+
+// Where a desktop binds keys on request (the GlobalShortcuts portal), the tooltip
+// follows its answers, which come after the window is up; the command works
+// throughout.
+TEST_F(SnapshotShortcut, TheTooltipFollowsTheDesktopsAnswers) {
+    ui::null::TheScript().shortcutKeysHeld = false;
+    TForm1& form = ShowMainWindow();
+    const std::wstring bindTheCommand =
+        L"associez la commande \u00AB orbalise --snapshot \u00BB à des touches dans la configuration du bureau";
+    const struct {
+        ui::ShortcutWay way;
+        std::wstring trigger;
+        std::wstring hint;
+    } answers[] = {
+        {ui::ShortcutWay::DesktopAsked, L"", L"Raccourci Ctrl+Alt+Maj+C demandé au bureau, en attente de sa réponse"},
+        // In the desktop's own words, which may name other keys than those asked for.
+        {ui::ShortcutWay::DesktopKeys, L"Super+F9", L"Raccourci : Super+F9"},
+        {ui::ShortcutWay::DesktopNoKeys, L"",
+         L"Raccourci \u00AB Prendre un cliché \u00BB sans touches : choisissez-les dans la configuration du bureau"},
+        {ui::ShortcutWay::DesktopKeys, L"Ctrl+Alt+Shift+C", L"Raccourci : Ctrl+Alt+Shift+C"},
+        {ui::ShortcutWay::DesktopRefused, L"", L"Raccourci Ctrl+Alt+Maj+C refusé par le bureau : " + bindTheCommand},
+    };
+    EXPECT_EQ(form.Button3.Hint(), L"Raccourci : " + bindTheCommand);
+    int saved = 0;
+    for (const auto& answer : answers) {
+        ui::null::AnswerFromDesktop(form.SnapshotShortcut, answer.way, answer.trigger);
+        EXPECT_EQ(form.SnapshotShortcut.Way(), answer.way);
+        EXPECT_EQ(form.Button3.Hint(), answer.hint);
+        ui::null::PressShortcut(form.SnapshotShortcut);
+        ui::null::RunUntilIdle();
+        EXPECT_EQ(form.Label5.Caption(), L"Cliché n°" + std::to_wstring(++saved));
+    }
+}
+
 }  // namespace

@@ -22,6 +22,8 @@ public:
     ~ShortcutCommand();
     ShortcutCommand(const ShortcutCommand&) = delete;
     ShortcutCommand& operator=(const ShortcutCommand&) = delete;
+    // The session bus the command comes through.
+    GDBusConnection* Bus() const { return bus_.get(); }
 
 private:
     ShortcutCommand(GDBusConnection* bus, GlobalShortcut& shortcut) : bus_(bus), shortcut_(shortcut) {}

@@ -1,12 +1,14 @@
 // Keyboard shortcuts as key grabs on the X root window: the server sends the keys to
 // the program whatever window has the focus, and the focus stays where it is. On
 // Wayland no program may grab keys: `orbalise --snapshot` presses the shortcut, which
-// works on X11 too.
+// works on X11 too, and a desktop that offers the GlobalShortcuts portal is asked to
+// bind keys to it besides.
 #include <array>
 #include <utility>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
 #include "ui/gtk/focus.h"
+#include "ui/gtk/portal_shortcut.h"
 #include "ui/gtk/shortcut_command.h"
 #include "ui/gtk/x11.h"
 
@@ -23,6 +25,7 @@ struct Shortcut {
     GlobalShortcut& shortcut;
     bool down = false;  // pressed and not released yet: later presses are repeats
     std::unique_ptr<gtk::ShortcutCommand> command;
+    std::unique_ptr<gtk::PortalShortcut> desktop;
 };
 
 namespace {
@@ -74,8 +77,12 @@ Owned<Shortcut> RegisterShortcut(Window&, const ShortcutKeys& keys, GlobalShortc
     Display* display = gtk::XDisplayOrNull();
     if (!display) {
         auto command = gtk::ShortcutCommand::Receive(shortcut);
+        // The program that receives the command holds the desktop's keys too: both
+        // press the same shortcut.
         if (!command) return nullptr;
-        return Owned<Shortcut>(new Shortcut{nullptr, 0, 0, 0, shortcut, false, std::move(command)});
+        auto desktop = std::make_unique<gtk::PortalShortcut>(command->Bus(), shortcut, keys);
+        return Owned<Shortcut>(
+            new Shortcut{nullptr, 0, 0, 0, shortcut, false, std::move(command), std::move(desktop)});
     }
     const KeySym symbol = XK_a + (keys.Key >= L'a' ? keys.Key - L'a' : keys.Key - L'A');
     const KeyCode key = display ? XKeysymToKeycode(display, symbol) : 0;
@@ -85,7 +92,7 @@ Owned<Shortcut> RegisterShortcut(Window&, const ShortcutKeys& keys, GlobalShortc
     if (keys.Alt) modifiers |= Mod1Mask;
     if (keys.Shift) modifiers |= ShiftMask;
     Owned<Shortcut> held(new Shortcut{display, DefaultRootWindow(display), key, modifiers, shortcut, false,
-                                      gtk::ShortcutCommand::Receive(shortcut)});
+                                      gtk::ShortcutCommand::Receive(shortcut), nullptr});
     // Held keys then repeat as presses alone, not as release and press pairs.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     gtk::XErrorTrap trap;

@@ -128,6 +128,9 @@ bool IsShowing(const Form& form);
 // Presses a registered shortcut's keys, as the user would while another program has
 // the focus; nothing happens for a shortcut the system did not give the program.
 void PressShortcut(GlobalShortcut& shortcut);
+// The desktop answers about the keys it was asked to bind to a shortcut, as the
+// platform reports it from the message loop.
+void AnswerFromDesktop(GlobalShortcut& shortcut, ShortcutWay way, const std::wstring& trigger = {});
 // Runs the actions that RunLater has put off so far, as if their time had come.
 void RunLaterActions();
 // Moves the time on by `by`, running each repeating timer at each of its ticks on

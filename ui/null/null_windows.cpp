@@ -145,5 +145,9 @@ void PressShortcut(GlobalShortcut& shortcut) {
     if (shortcut.Registered()) input::ShortcutPressed(shortcut);
 }
 
+void AnswerFromDesktop(GlobalShortcut& shortcut, ShortcutWay way, const std::wstring& trigger) {
+    input::ShortcutWayChanged(shortcut, way, trigger);
+}
+
 }  // namespace null
 }  // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+// The shortcut bound by the desktop through the GlobalShortcuts desktop portal (GNOME
+// 48 and later, KDE Plasma), where no program may hold keys: the program asks once
+// per run for its keys, the desktop (often the user, in a dialog) binds them or not,
+// and each press comes back as a signal. Debian's portal and libportal know no such
+// portal: it is spoken over D-Bus from its documented interface.
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ui/gtk/object_ref.h"
+#include "ui/shortcut.h"
+
+namespace ui::gtk {
+
+// A subscription to a D-Bus signal, ended with its holder: no callback runs after.
+class BusSignal {
+public:
+    BusSignal() = default;
+    BusSignal(GDBusConnection* bus, const char* interface, const char* member, const char* path,
+              GDBusSignalCallback callback, gpointer data);
+    ~BusSignal();
+    BusSignal(BusSignal&& other) noexcept;
+    BusSignal& operator=(BusSignal&& other) noexcept;
+
+private:
+    GDBusConnection* bus_ = nullptr;  // held by the owner of the subscription
+    guint id_ = 0;
+};
+
+class PortalShortcut {
+public:
+    // Asks the session's desktop portal, if it offers GlobalShortcuts, to bind keys to
+    // `shortcut` under its description, `preferred` being the keys the program would
+    // like. The answers come through input::ShortcutWayChanged, the presses through
+    // input::ShortcutPressed; nothing at all where the portal offers no such thing.
+    PortalShortcut(GDBusConnection* bus, GlobalShortcut& shortcut, const ShortcutKeys& preferred);
+    // Closes the session, and the desktop forgets the keys' link to this run.
+    ~PortalShortcut();
+    PortalShortcut(const PortalShortcut&) = delete;
+    PortalShortcut& operator=(const PortalShortcut&) = delete;
+
+private:
+    using Answered = void (PortalShortcut::*)(std::uint32_t response, GVariant* results);
+
+    static void VersionRead(GObject* bus, GAsyncResult* result, gpointer self);
+    static void RequestMade(GObject* bus, GAsyncResult* result, gpointer self);
+    static void Responded(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                          GVariant* parameters, gpointer self);
+    static void Activated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                          GVariant* parameters, gpointer self);
+    static void ShortcutsChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                 GVariant* parameters, gpointer self);
+    static void SessionClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                              GVariant* parameters, gpointer self);
+
+    // Calls a portal method that answers through a Request object's Response signal,
+    // listened for before the call, at the path the portal documents.
+    void Ask(const char* method, GVariant* arguments, const std::string& token, Answered answered);
+    void CreateSession();
+    void SessionCreated(std::uint32_t response, GVariant* results);
+    void Bound(std::uint32_t response, GVariant* results);
+    // The desktop's list of the session's shortcuts, as the tooltip tells it.
+    void Report(GVariant* shortcuts);
+    void Refused();
+
+    ObjectRef<GDBusConnection> bus_;
+    GlobalShortcut& shortcut_;
+    std::string preferred_;
+    ObjectRef<GCancellable> cancellable_;
+    std::string request_;  // the pending request's object, empty when none is
+    Answered answered_ = nullptr;
+    BusSignal response_;
+    std::string session_;  // the session's object, empty until it is made and once it ends
+    BusSignal activated_;
+    BusSignal changed_;
+    BusSignal closed_;
+};
+
+}  // namespace ui::gtk
