@@ -21,15 +21,18 @@ from servers import read_line, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
+PAINTER = Path(os.environ["ORBALISE_WAYLAND_PAINTER"])
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi and GTK's bindings
-WIDTH, HEIGHT = 800, 600
+WIDTH, HEIGHT = 800, 600  # the monitor's logical size, its pixels at scale 1
 ZONE = (570, 430, 770, 580)  # in the monitor's pixels, clear of the program's window at the top left
 NOT_YET_SHARED = "Le bureau ne partage pas encore l\u2019écran"
 ENDED = "Le partage de l\u2019écran a pris fin"
 BTN_LEFT = 0x110
 
 
-class ScreencastPortal(MutterTestCase):
+class PortalDesktop(MutterTestCase):
+    """GNOME's desktop with its portal, the monitor painted with the test picture, the
+    program driven through AT-SPI and mutter's remote pointer."""
     monitor = (WIDTH, HEIGHT)
 
     def setUp(self):
@@ -45,8 +48,7 @@ class ScreencastPortal(MutterTestCase):
         wait_for(lambda: self.has_name("org.freedesktop.impl.portal.desktop.gnome"), 30, 0.1, "GNOME's portal")
         self.spawn(["/usr/libexec/xdg-desktop-portal"])
         wait_for(lambda: self.has_name("org.freedesktop.portal.Desktop"), 30, 0.1, "the desktop portal")
-        painter = self.spawn([SYSTEM_PYTHON, "-B", str(HERE / "painter.py"), str(WIDTH), str(HEIGHT)],
-                             stdout=subprocess.PIPE)
+        painter = self.spawn([str(PAINTER), *map(str, self.monitor)], stdout=subprocess.PIPE)
         self.assertEqual(read_line(painter.stdout.fileno(), 30, "the painter"), "painted")
         self.pointer = self.remote_pointer()
 
@@ -140,7 +142,9 @@ class ScreencastPortal(MutterTestCase):
         self.press("Choisir")
         self.wait_label(f"Dossier : {self.home}")
 
-    def select_zone(self):
+    def select_zone(self, start=ZONE[:2], end=ZONE[2:], zone=ZONE):
+        """Drags from `start` to `end`, pixels of the monitor (where mutter's remote
+        pointer goes at any scale), until Label3 shows `zone`."""
         self.press("Sélectionner la zone", wait=False)
         # Full screen once mutter has configured it so; mutter's map animation (a quarter
         # of a second, later on a busy machine) must be over, or the press lands on the
@@ -149,9 +153,8 @@ class ScreencastPortal(MutterTestCase):
                              and n["extents"][2:] == [WIDTH, HEIGHT] for n in self.tree()), 20, 0.1,
                  "the zone overlay over the whole monitor")
         time.sleep(1.5)
-        self.drag(ZONE[:2], ZONE[2:])
-        left, top, right, bottom = ZONE
-        self.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        self.drag(start, end)
+        self.wait_label("Zone : ({},{})-({},{})".format(*zone))
 
     def snapshot_command(self):
         command = subprocess.run([str(PROGRAM), "--snapshot"], env=self.env(), capture_output=True, timeout=30)
@@ -186,17 +189,20 @@ class ScreencastPortal(MutterTestCase):
         wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
         self.wait_shared(token_before)
 
-    def assert_snapshot(self, path):
+    def assert_snapshot(self, path, zone=ZONE):
         try:
             wait_for(path.exists, 20, 0.1, f"{path.name}")
         except AssertionError as error:
             raise AssertionError(f"{error}; the labels: {[n['name'] for n in self.tree() if n['role'] == 'label']}")
         width, height, rgb = decode_png(path)
-        left, top, right, bottom = ZONE
+        left, top, right, bottom = zone
         self.assertEqual((width, height), (right - left, bottom - top))
-        expected = zone_rgb(ZONE)
+        expected = zone_rgb(zone)
         if rgb != expected:
             self.fail(f"{path.name}: pixel {first_difference(rgb, expected, width)} differs from the painted one")
+
+
+class ScreencastPortal(PortalDesktop):
 
     def test_the_monitor_is_shared_once_and_read_exactly(self):
         program = self.start_program()
