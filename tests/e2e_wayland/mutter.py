@@ -1,6 +1,6 @@
-"""A private GNOME compositor for the tests: mutter, headless, with one virtual monitor,
-on a session D-Bus of its own, in a scratch folder with its own runtime folder.
-Everything started is stopped by process id."""
+"""A private GNOME compositor for the tests: mutter, headless, with one virtual monitor at
+the scale a test asks for, on a session D-Bus of its own, in a scratch folder with its
+own runtime folder. Everything started is stopped by process id."""
 import os
 import shutil
 import subprocess
@@ -8,6 +8,11 @@ import sys
 import tempfile
 import unittest
 from pathlib import Path
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e_shared"))
@@ -19,8 +24,43 @@ from waiting import wait_for  # noqa: E402
 WAYLAND_DISPLAY = "wayland-orbalise"
 
 
+# Mutter scales by fractions only with its framebuffers scaled, an experimental
+# feature; whole scales without it lay monitors out in pixels, GNOME's default.
+FRACTIONAL_SCALING = "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
+
+
+def apply_monitor_scale(bus, scale):
+    """Puts the virtual monitor at `scale` through mutter's display configuration, as
+    GNOME's settings do, for as long as mutter runs."""
+    connection = Gio.DBusConnection.new_for_address_sync(
+        bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        def call(method, args=None):
+            return connection.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                        "org.gnome.Mutter.DisplayConfig", method, args, None, 0, 10000, None).unpack()
+
+        def bus_has(name):
+            return connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 10000, None).unpack()[0]
+        wait_for(lambda: bus_has("org.gnome.Mutter.DisplayConfig"), 30, 0.1, "mutter's display configuration")
+        serial, monitors, _, _ = call("GetCurrentState")
+        (connector, *_), modes, _ = monitors[0]
+        mode, *_, scales, _ = next(m for m in modes if m[-1].get("is-current"))
+        # Mutter takes only a scale it lists, which may differ from the one asked for in
+        # its last digits.
+        listed = min(scales, key=lambda s: abs(s - scale))
+        if abs(listed - scale) > 1e-3:
+            raise AssertionError(f"mutter offers no scale {scale} for {mode}, only {scales}")
+        temporary = 1
+        call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (
+            serial, temporary, [(0, 0, listed, 0, True, [(connector, mode, {})])], {})))
+    finally:
+        connection.close_sync(None)
+
+
 class MutterTestCase(unittest.TestCase):
-    monitor = (1280, 1024)
+    monitor = (1280, 1024)  # in pixels
+    scale = 1
 
     def setUp(self):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-mutter-"))
@@ -36,10 +76,13 @@ class MutterTestCase(unittest.TestCase):
         # at another place than aimed.
         settings = self.scratch / "config" / "glib-2.0" / "settings"
         settings.mkdir(parents=True)
-        (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n")
+        (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n" +
+                                          (FRACTIONAL_SCALING if self.scale != int(self.scale) else ""))
         self.spawn(["mutter", "--headless", "--wayland", "--no-x11", f"--wayland-display={WAYLAND_DISPLAY}",
                     "--virtual-monitor", "{}x{}".format(*self.monitor)])
         wait_for((self.runtime / WAYLAND_DISPLAY).exists, 60, 0.1, "mutter's socket")
+        if self.scale != 1:
+            apply_monitor_scale(self.bus, self.scale)
 
     def env(self):
         return {"PATH": os.environ["PATH"], "HOME": str(self.home), "XDG_RUNTIME_DIR": str(self.runtime),

@@ -19,7 +19,7 @@ from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi and GTK's bindings
-WIDTH, HEIGHT = 800, 600
+WIDTH, HEIGHT = 800, 600  # the monitor's logical size, its pixels at scale 1
 ZONE = (570, 430, 770, 580)  # in the monitor's pixels, clear of the program's window at the top left
 BTN_LEFT = 0x110
 
@@ -128,7 +128,9 @@ class MutterProgramTestCase(MutterTestCase):
         self.press("Choisir")
         self.wait_label(f"Dossier : {self.home}")
 
-    def select_zone(self):
+    def select_zone(self, start=ZONE[:2], end=ZONE[2:], zone=ZONE):
+        """Drags from `start` to `end`, pixels of the monitor (where mutter's remote
+        pointer goes at any scale), until Label3 shows `zone`."""
         self.press("Sélectionner la zone", wait=False)
         # Full screen once mutter has configured it so; mutter's map animation (a quarter
         # of a second, later on a busy machine) must be over, or the press lands on the
@@ -137,9 +139,8 @@ class MutterProgramTestCase(MutterTestCase):
                              and n["extents"][2:] == [WIDTH, HEIGHT] for n in self.tree()), 20, 0.1,
                  "the zone overlay over the whole monitor")
         time.sleep(1.5)
-        self.drag(ZONE[:2], ZONE[2:])
-        left, top, right, bottom = ZONE
-        self.wait_label(f"Zone : ({left},{top})-({right},{bottom})")
+        self.drag(start, end)
+        self.wait_label("Zone : ({},{})-({},{})".format(*zone))
 
     def snapshot_command(self):
         command = subprocess.run([str(PROGRAM), "--snapshot"], env=self.env(), capture_output=True, timeout=30)
@@ -166,14 +167,14 @@ class MutterProgramTestCase(MutterTestCase):
         wait_for(lambda: self.token_written() not in (None, token_before), 30, 0.1,
                  "the desktop's answer: the monitor shared")
 
-    def assert_snapshot(self, path):
+    def assert_snapshot(self, path, zone=ZONE):
         try:
             wait_for(path.exists, 20, 0.1, f"{path.name}")
         except AssertionError as error:
             raise AssertionError(f"{error}; the labels: {[n['name'] for n in self.tree() if n['role'] == 'label']}")
         width, height, rgb = decode_png(path)
-        left, top, right, bottom = ZONE
+        left, top, right, bottom = zone
         self.assertEqual((width, height), (right - left, bottom - top))
-        expected = zone_rgb(ZONE)
+        expected = zone_rgb(zone)
         if rgb != expected:
             self.fail(f"{path.name}: pixel {first_difference(rgb, expected, width)} differs from the painted one")

@@ -3,17 +3,19 @@ would, with no display hardware and no GPU: sway's headless backend with its sof
 renderer, outputs of the sizes and scales a test asks for, each showing a known picture
 (swaybg), and a private D-Bus session for AT-SPI.
 
-sway refuses to run as root, so it runs under an unprivileged user id of its own,
-with its own runtime folder (no account is made for it); the program, run as root as
-the other suites run it, reaches the compositor's socket by its path. Input goes
+sway refuses to run as root, so it runs as an unprivileged system user that the suite
+creates (no login shell, no home), with its own runtime folder; the program, run as
+root as the other suites run it, reaches the compositor's socket by its path. Input goes
 through a virtual pointer (tests/probe/wayland_pointer.c) and wtype; the screen is read
 through the compositor's capture (tests/probe/wayland_screen.c); windows' places come
 from sway's IPC, controls' from AT-SPI. Everything started is stopped by process id."""
 import atexit
+import fcntl
 import functools
 import itertools
 import json
 import os
+import pwd
 import shutil
 import signal
 import subprocess
@@ -34,8 +36,7 @@ from waiting import wait_for  # noqa: E402
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
 POINTER = Path(os.environ["ORBALISE_WAYLAND_POINTER"])
 SCREEN = Path(os.environ["ORBALISE_WAYLAND_SCREEN"])
-# An unprivileged user id that no account on the machine needs to have.
-SWAY_UID = int(os.environ.get("ORBALISE_SWAY_UID", "64023"))
+SWAY_USER = "orbalise-sway"
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
 
@@ -47,6 +48,26 @@ def output_picture_pixel(index):
     """The picture of output `index`: the shared test picture on the first, shifted on
     the others, so that pixels read from the wrong monitor never match."""
     return lambda x, y: picture.picture_pixel(x + 3000 * index, y + 2000 * index)
+
+
+@functools.cache
+def sway_user():
+    """(uid, gid) of the unprivileged user that sway runs as, created on first use: a
+    system user with no login shell and no home. Suites that start at once take turns
+    under a lock, and the second finds the user the first made; a user made meanwhile
+    by other means (useradd's status 9) is taken as it is."""
+    with open("/tmp/orbalise-sway-user.lock", "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            account = pwd.getpwnam(SWAY_USER)
+        except KeyError:
+            made = subprocess.run(["useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
+                                   "/nonexistent", "--shell", "/usr/sbin/nologin", "--comment",
+                                   "sway of the orbalise tests", SWAY_USER], capture_output=True, text=True, timeout=60)
+            if made.returncode not in (0, 9):
+                raise AssertionError(f"useradd {SWAY_USER} failed: {made.stderr}")
+            account = pwd.getpwnam(SWAY_USER)
+    return account.pw_uid, account.pw_gid
 
 
 def start_session_bus(runtime, spawn):
@@ -140,7 +161,8 @@ class SwayDesktop:
     def _start_sway(self):
         self.sway_runtime = self.scratch / "sway-runtime"
         self.sway_runtime.mkdir(mode=0o700)
-        os.chown(self.sway_runtime, SWAY_UID, SWAY_UID)
+        uid, gid = sway_user()
+        os.chown(self.sway_runtime, uid, gid)
         lines = ["xwayland disable", "focus_follows_mouse no", "default_border none", "default_floating_border none"]
         left = 0
         for index, output in enumerate(self.outputs):
@@ -156,7 +178,7 @@ class SwayDesktop:
                "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1",
                "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)), "LANG": "C.UTF-8"}
         self.sway_log = open(self.scratch / "sway.log", "wb")
-        self._spawn(["setpriv", f"--reuid={SWAY_UID}", f"--regid={SWAY_UID}", "--clear-groups",
+        self._spawn(["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups",
                      "sway", "--config", str(config)], env, stdout=self.sway_log, stderr=subprocess.STDOUT)
         self.socket = self.sway_runtime / "wayland-1"
         wait_for(lambda: self.socket.exists() and list(self.sway_runtime.glob("sway-ipc.*.sock")), 30, 0.05,

@@ -3,26 +3,30 @@ out only through the ScreenCast desktop portal and PipeWire: the user shares a m
 once, in GNOME's "Screen Share" dialog, and the snapshots hold exactly what a client
 painted there; the next run shares it again through the kept restore token, without
 asking."""
+import os
 import subprocess
 import unittest
+from pathlib import Path
 
-from mutter import HERE
-from mutter_desktop import HEIGHT, SYSTEM_PYTHON, WIDTH, MutterProgramTestCase
+from mutter_desktop import HEIGHT, WIDTH, MutterProgramTestCase
 from servers import read_line, stop
 from waiting import wait_for
 
 NOT_YET_SHARED = "Le bureau ne partage pas encore l\u2019écran"
 ENDED = "Le partage de l\u2019écran a pris fin"
+PAINTER = Path(os.environ["ORBALISE_WAYLAND_PAINTER"])
 
 
-class ScreencastPortal(MutterProgramTestCase):
+class PortalDesktop(MutterProgramTestCase):
+    """GNOME's desktop with its portal, the monitor painted with the test picture, the
+    program driven through AT-SPI and mutter's remote pointer."""
+
     def setUp(self):
         super().setUp()
         self.spawn(["/usr/libexec/xdg-desktop-portal-gnome"])
         wait_for(lambda: self.has_name("org.freedesktop.impl.portal.desktop.gnome"), 30, 0.1, "GNOME's portal")
         self.start_desktop_portal()
-        painter = self.spawn([SYSTEM_PYTHON, "-B", str(HERE / "painter.py"), str(WIDTH), str(HEIGHT)],
-                             stdout=subprocess.PIPE)
+        painter = self.spawn([str(PAINTER), *map(str, self.monitor)], stdout=subprocess.PIPE)
         self.assertEqual(read_line(painter.stdout.fileno(), 30, "the painter"), "painted")
         self.pointer = self.remote_pointer()
 
@@ -37,6 +41,8 @@ class ScreencastPortal(MutterProgramTestCase):
         wait_for(lambda: not self.asking(), 20, 0.2, "the dialog to close")
         self.wait_shared(token_before)
 
+
+class ScreencastPortal(PortalDesktop):
     def test_the_monitor_is_shared_once_and_read_exactly(self):
         program = self.start_program()
         self.choose_home_folder()

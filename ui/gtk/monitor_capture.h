@@ -40,5 +40,9 @@ MonitorCapture* MonitorCaptureOf(platform::ScreenSource& screen);
 // The monitor's pixels per logical pixel on Wayland, where they need not be whole;
 // 0 elsewhere.
 double MonitorPixelScale(GdkMonitor* monitor);
+// The monitor's size in its windows' logical pixels on Wayland, which GDK's geometry
+// gives in the desktop's layout instead: in pixels on GNOME's default layout. None
+// elsewhere.
+std::optional<TSize> MonitorWindowSize(GdkMonitor* monitor);
 
 }  // namespace ui::gtk

@@ -10,6 +10,7 @@
 #include "ui/gtk/screenshot_portal_capture.h"
 #include "ui/gtk/wayland_outputs.h"
 #include "ui/gtk/wayland_screencopy.h"
+#include "ui/monitors.h"
 
 namespace ui::gtk {
 
@@ -70,8 +71,18 @@ double MonitorPixelScale(GdkMonitor* monitor) {
     wayland::Outputs* outputs = wayland::TheOutputs();
     if (!outputs || !monitor) return 0;
     const wayland::Output* output = outputs->Find(monitor);
-    if (!output || output->logical.Width() <= 0) return gdk_monitor_get_scale_factor(monitor);
-    return double(output->Pixels().Width) / double(output->logical.Width());
+    if (!output) return gdk_monitor_get_scale_factor(monitor);
+    return PixelsPerLogicalPixel(output->Pixels().Width, output->logical.Width(), output->scale);
+}
+
+std::optional<TSize> MonitorWindowSize(GdkMonitor* monitor) {
+    wayland::Outputs* outputs = wayland::TheOutputs();
+    const wayland::Output* output = outputs && monitor ? outputs->Find(monitor) : nullptr;
+    if (!output) return std::nullopt;
+    const TSize pixels = output->Pixels();
+    const double scale = PixelsPerLogicalPixel(pixels.Width, output->logical.Width(), output->scale);
+    return TSize{static_cast<std::int32_t>(std::lround(pixels.Width / scale)),
+                 static_cast<std::int32_t>(std::lround(pixels.Height / scale))};
 }
 
 }  // namespace ui::gtk

@@ -38,7 +38,7 @@ void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t widt
 }
 
 void OnOutputDone(void*, wl_output*) {}
-void OnOutputScale(void*, wl_output*, std::int32_t) {}
+void OnOutputScale(void* data, wl_output*, std::int32_t scale) { static_cast<Output*>(data)->scale = scale; }
 void OnOutputText(void*, wl_output*, const char*) {}  // version 4's name and description, never bound
 
 constexpr wl_output_listener OutputListener{OnOutputGeometry, OnOutputMode, OnOutputDone, OnOutputScale,

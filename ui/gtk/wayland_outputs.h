@@ -35,6 +35,7 @@ struct Output {
     TRect logical;             // in the desktop's logical coordinates
     TSize modePixels;          // the current mode, before the output's rotation
     std::int32_t transform = 0;
+    std::int32_t scale = 1;    // the whole scale it announces, its windows' buffer scale
     // The monitor's size in pixels, as a capture of it comes out.
     TSize Pixels() const;
 };

@@ -289,6 +289,9 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
             bounds.x = topLeft.X;
             bounds.y = topLeft.Y;
         }
+    } else if (const auto monitorSize = gtk::MonitorWindowSize(monitor)) {
+        bounds.width = monitorSize->Width;
+        bounds.height = monitorSize->Height;
     }
     gtk_widget_set_size_request(window->fixed, bounds.width, bounds.height);
     gtk_window_move(gtkWindow, bounds.x, bounds.y);
