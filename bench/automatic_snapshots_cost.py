@@ -4,13 +4,17 @@ the whole zone, painted by this script): the program on a private Xvfb, its zone
 1920 × 1080, "Cliché automatique" ticked and unticked in turns
 (ticked, unticked, ticked, …) of the same length; the CPU time that the program's
 threads and the processes that serve it (the X server, which gathers what is drawn and
-answers each look; Wine's server and its other processes under Wine) spend in each
-turn, as a share of one core, and the medians of each. A figure to report, not a test.
-Needs the end-to-end suites' packages (scripts/install-deps.sh) and, for Wine, the
-run's Wine prefix (the ctest e2e_prefix).
+answers each look; Wine's server and its other processes under Wine; sway, which copies
+the monitor for the program, on Wayland) spend in each turn, as a share of one core, and
+the medians of each. A figure to report, not a test. Needs the end-to-end suites'
+packages (scripts/install-deps.sh) and, for Wine, the run's Wine prefix (the ctest
+e2e_prefix); on sway (idle only), a headless sway as the Wayland suites start it, with
+one output of the X screen's size, and the Wayland suites' probes.
 
     ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video [rounds] [seconds]
     ORBALISE_E2E_BUILD=build python3 bench/automatic_snapshots_cost.py wine idle|video [rounds] [seconds]
+    ORBALISE_NATIVE_PROGRAM=build/orbalise ORBALISE_WAYLAND_POINTER=build/tests/wayland_pointer \
+        ORBALISE_WAYLAND_SCREEN=build/tests/wayland_screen python3 bench/automatic_snapshots_cost.py sway idle [rounds] [seconds]
 """
 import contextlib
 import os
@@ -54,6 +58,42 @@ def native_program():
                       lambda: "checked" in desktop.accessible("check box", AUTOMATIC)["states"], folder)
     finally:
         desktop.close()
+
+
+@contextlib.contextmanager
+def sway_program():
+    sys.path.insert(0, str(ROOT / "tests" / "e2e_wayland"))
+    import sway
+
+    class Driver(sway.SwayTestCase):
+        """The Wayland suites' driver, on an output of the X screen's size."""
+        outputs = (sway.Output(*SCREEN),)
+
+        def runTest(self):
+            pass
+
+    driver = Driver()
+    try:
+        driver.setUp()
+        folder = driver.new_folder("bench")
+        driver.choose_folder(folder)
+        driver.select_zone(*ZONE)
+
+        def box():
+            return driver.accessible("check box", AUTOMATIC)
+
+        def click_box():
+            node = box()
+            x, y = driver.surface_origin(node)
+            left, top, width, height = node["extents"]
+            driver.desktop.click_at(x + left + width // 2, y + top + height // 2)
+            driver.desktop.pointer("move", *AWAY)
+
+        # sway, which runs as the process it was started as (setpriv executes it).
+        yield Program(None, driver.desktop.program.pid, lambda: [driver.desktop.processes[0].pid], click_box,
+                      lambda: "checked" in box()["states"], folder)
+    finally:
+        driver.doCleanups()
 
 
 def processes_with(variable):
@@ -155,7 +195,10 @@ def main():
     from changing_picture import ChangingPicture
 
     results = {True: [], False: []}
-    with (wine_program() if which == "wine" else native_program()) as program:
+    if which == "sway" and video:
+        raise SystemExit("the video is painted on an X screen: sway is measured idle only")
+    programs = {"wine": wine_program, "native": native_program, "sway": sway_program}
+    with programs[which]() as program:
         program.click_box()
         wait(lambda: (program.folder / "Capture1.png").exists(), "the first picture to be saved")
         for _ in range(rounds):

@@ -137,7 +137,7 @@ std::wstring ScreenCopyErrorText();
 
 // Starts following what is drawn in `area` of `screen` (in the screen's coordinates).
 // Never null: where the system cannot follow it, the watch says that every look may
-// have changed.
+// have changed. The watch goes before the screen.
 Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area);
 // Whether anything may have been drawn in the area since the watch started or since
 // the last call: false only when the system knows that nothing was.

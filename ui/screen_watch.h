@@ -18,7 +18,8 @@ public:
 
     // Whether anything may have been drawn in the area since the watch started or since
     // the last call: false only when the system knows that nothing was (on X11, through
-    // the DAMAGE extension); always true where it cannot tell (Windows).
+    // the DAMAGE extension; on Wayland, through what the desktop says of the monitor's
+    // frames); always true where it cannot tell (Windows).
     bool AreaChanged();
 
 private:

@@ -474,6 +474,14 @@ class AutomaticSnapshotScenarios(Waiting):
 
     ZONE = (20, 30, 380, 300)  # clear of the main window and its boxes
 
+    def slide_show(self, zone):
+        """The slides in a window of another program over `zone`; a desktop whose screen
+        is not the X display's paints them its own way."""
+        return SlideShow(self.desktop.display, zone)
+
+    def press_shortcut(self):
+        self.keys(ShortcutScenarios.SHORTCUT)
+
     def assert_slides(self, show, folder, expected):
         """The files of `folder` are Capture1.png … in that order, each holding exactly
         one of the slides that `expected` allows for it (slide_show's names)."""
@@ -491,7 +499,7 @@ class AutomaticSnapshotScenarios(Waiting):
         folder = self.new_folder("automatique")
         self.choose_folder(folder)
         self.select_zone(*self.ZONE)
-        with SlideShow(self.desktop.display, self.ZONE) as show:
+        with self.slide_show(self.ZONE) as show:
             show.cut("A")
             self.click_automatic()
             self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
@@ -520,23 +528,25 @@ class AutomaticSnapshotScenarios(Waiting):
             self.click_automatic()
             self.wait_for(lambda: not self.automatic_ticked(), 10, 0.1, "the box to be unticked")
             show.cut("D")
-            self.keys(ShortcutScenarios.SHORTCUT)
+            self.press_shortcut()
             self.wait_file(folder / "Capture5.png")
             self.wait_label("Cliché n°", "Cliché n°5")
             self.click_automatic()
             self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
             time.sleep(2.5)  # D has been still long enough
-        self.assert_slides(show, folder, [{"A"}, {"B"}, {"C", "C+caret"}, {"A"}, {"D"}])
-        self.assertEqual(self.label("Cliché n°"), "Cliché n°5")
-        self.assertTrue(self.automatic_ticked())
-        self.assertEqual(self.message_boxes(), [])
+            # Checked while D is still shown: once the slides' window goes, the picture
+            # under it is new, and is saved a second later.
+            self.assert_slides(show, folder, [{"A"}, {"B"}, {"C", "C+caret"}, {"A"}, {"D"}])
+            self.assertEqual(self.label("Cliché n°"), "Cliché n°5")
+            self.assertTrue(self.automatic_ticked())
+            self.assertEqual(self.message_boxes(), [])
 
     @unittest.skipUnless(os.geteuid() == 0, "mounting a full file system needs root")
     def test_a_full_disk_shows_one_box_and_unticks_the_box(self):
         folder = self.mount_tmpfs("plein", "size=64k")  # a slide of noise takes far more
         self.choose_folder(folder)
         self.select_zone(*self.ZONE)
-        with SlideShow(self.desktop.display, self.ZONE) as show:
+        with self.slide_show(self.ZONE) as show:
             show.cut("A")
             self.click_automatic()
 

@@ -1,9 +1,11 @@
-"""Slides in a zone of the X screen, as a lecture or a video call shows them: cuts, a
-fade, a blinking text caret, painted with real timing by the test, over its own
-connection, in a window of its own that covers the zone, as another program's. Every slide is one noise picture through a table of byte values, so that each
-step of a fade costs one table, and a file's pixels tell exactly which slide it holds.
-Each picture goes to a pixmap first, then to the screen in one request, so that no
-screen copy ever sees half of one."""
+"""Slides in a zone of the screen, as a lecture or a video call shows them: cuts, a
+fade, a blinking text caret, painted with real timing by the test in a window of its
+own that covers the zone, as another program's. Every slide is one noise picture
+through a table of byte values, so that each step of a fade costs one table, and a
+file's pixels tell exactly which slide it holds. `Slides` is what is shown and when;
+`SlideShow` paints it on an X screen, over the test's own connection: each picture goes
+to a pixmap first, then to the screen in one request, so that no screen copy ever sees
+half of one."""
 import ctypes
 import os
 import threading
@@ -24,8 +26,12 @@ CARET = (200, 140, 202, 156)
 CARET_PERIOD = 0.53  # on, then off, for as long
 
 
-class SlideShow:
-    def __init__(self, display, zone):
+class Slides:
+    """The slides and their timing; a subclass puts a picture (a table applied to the
+    noise) and the caret on its screen, each at once, with _put(table) and
+    _show_caret(on)."""
+
+    def __init__(self, zone):
         self.zone = zone
         left, top, right, bottom = zone
         self.width, self.height = right - left, bottom - top
@@ -35,22 +41,6 @@ class SlideShow:
         self.current = None
         self._error = None
         self._thread = None
-        self._x, self._dpy, screen, self._root = xlib.open_display(display)
-        depth = self._x.XDefaultDepth(self._dpy, screen)
-        # No window manager runs on the tests' displays: the window stays where it is put.
-        self._window = self._x.XCreateSimpleWindow(self._dpy, self._root, left, top, self.width, self.height, 0, 0, 0)
-        self._x.XMapWindow(self._dpy, self._window)
-        self._pixmap = self._x.XCreatePixmap(self._dpy, self._root, self.width, self.height, depth)
-        self._gc = self._x.XCreateGC(self._dpy, self._root, 0, None)
-        self._pixels = ctypes.create_string_buffer(len(self._noise_bgrx))
-        self._image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
-                                           ctypes.addressof(self._pixels), self.width, self.height, 32, 0)
-        caret_width, caret_height = CARET[2] - CARET[0], CARET[3] - CARET[1]
-        self._caret_pixels = ctypes.create_string_buffer(caret_width * caret_height * 4)  # black
-        caret_image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
-                                           ctypes.addressof(self._caret_pixels), caret_width, caret_height, 32, 0)
-        self._caret = self._x.XCreatePixmap(self._dpy, self._root, caret_width, caret_height, depth)
-        self._x.XPutImage(self._dpy, self._caret, self._gc, caret_image, 0, 0, 0, 0, caret_width, caret_height)
 
     def __enter__(self):
         return self
@@ -58,11 +48,6 @@ class SlideShow:
     def __exit__(self, *exc):
         if self._thread:
             self._thread.join()
-        self._x.XFreeGC(self._dpy, self._gc)
-        self._x.XFreePixmap(self._dpy, self._pixmap)
-        self._x.XFreePixmap(self._dpy, self._caret)
-        self._x.XDestroyWindow(self._dpy, self._window)
-        self._x.XCloseDisplay(self._dpy)  # the images' structs go with the process; their pixels are Python's
 
     # --- what the files must hold -------------------------------------------------------
 
@@ -104,15 +89,10 @@ class SlideShow:
 
     def blink_caret(self, seconds):
         """The caret on, off, on … in the slide shown, for `seconds`; left off."""
-        left, top, right, bottom = CARET
         end = time.monotonic() + seconds
         on = True
         while time.monotonic() < end:
-            source = self._caret if on else self._pixmap
-            source_left, source_top = (0, 0) if on else (left, top)
-            self._x.XCopyArea(self._dpy, source, self._window, self._gc, source_left, source_top, right - left,
-                              bottom - top, left, top)
-            self._x.XSync(self._dpy, 0)
+            self._show_caret(on)
             on = not on
             self._sleep_until(min(end, time.monotonic() + CARET_PERIOD))
         self.cut(self.current)
@@ -137,12 +117,52 @@ class SlideShow:
         if self._error:
             raise self._error
 
+    @staticmethod
+    def _sleep_until(moment):
+        time.sleep(max(0.0, moment - time.monotonic()))
+
+
+class SlideShow(Slides):
+    """The slides in a window of an X screen."""
+
+    def __init__(self, display, zone):
+        super().__init__(zone)
+        left, top = zone[:2]
+        self._x, self._dpy, screen, self._root = xlib.open_display(display)
+        depth = self._x.XDefaultDepth(self._dpy, screen)
+        # No window manager runs on the tests' displays: the window stays where it is put.
+        self._window = self._x.XCreateSimpleWindow(self._dpy, self._root, left, top, self.width, self.height, 0, 0, 0)
+        self._x.XMapWindow(self._dpy, self._window)
+        self._pixmap = self._x.XCreatePixmap(self._dpy, self._root, self.width, self.height, depth)
+        self._gc = self._x.XCreateGC(self._dpy, self._root, 0, None)
+        self._pixels = ctypes.create_string_buffer(len(self._noise_bgrx))
+        self._image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
+                                           ctypes.addressof(self._pixels), self.width, self.height, 32, 0)
+        caret_width, caret_height = CARET[2] - CARET[0], CARET[3] - CARET[1]
+        self._caret_pixels = ctypes.create_string_buffer(caret_width * caret_height * 4)  # black
+        caret_image = self._x.XCreateImage(self._dpy, self._x.XDefaultVisual(self._dpy, screen), 24, xlib.ZPIXMAP, 0,
+                                           ctypes.addressof(self._caret_pixels), caret_width, caret_height, 32, 0)
+        self._caret = self._x.XCreatePixmap(self._dpy, self._root, caret_width, caret_height, depth)
+        self._x.XPutImage(self._dpy, self._caret, self._gc, caret_image, 0, 0, 0, 0, caret_width, caret_height)
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        self._x.XFreeGC(self._dpy, self._gc)
+        self._x.XFreePixmap(self._dpy, self._pixmap)
+        self._x.XFreePixmap(self._dpy, self._caret)
+        self._x.XDestroyWindow(self._dpy, self._window)
+        self._x.XCloseDisplay(self._dpy)  # the images' structs go with the process; their pixels are Python's
+
     def _put(self, table):
         ctypes.memmove(self._pixels, self._noise_bgrx.translate(table), len(self._noise_bgrx))
         self._x.XPutImage(self._dpy, self._pixmap, self._gc, self._image, 0, 0, 0, 0, self.width, self.height)
         self._x.XCopyArea(self._dpy, self._pixmap, self._window, self._gc, 0, 0, self.width, self.height, 0, 0)
         self._x.XSync(self._dpy, 0)
 
-    @staticmethod
-    def _sleep_until(moment):
-        time.sleep(max(0.0, moment - time.monotonic()))
+    def _show_caret(self, on):
+        left, top, right, bottom = CARET
+        source = self._caret if on else self._pixmap
+        source_left, source_top = (0, 0) if on else (left, top)
+        self._x.XCopyArea(self._dpy, source, self._window, self._gc, source_left, source_top, right - left,
+                          bottom - top, left, top)
+        self._x.XSync(self._dpy, 0)

@@ -20,6 +20,7 @@ CANCELLED = "La capture d\u2019écran a été annulée sur le bureau"
 REFUSED = "Le bureau a refusé la capture d\u2019écran, ou n\u2019a pas pu la faire"
 WRONG_SIZE = (f"La capture d\u2019écran du bureau mesure {2 * WIDTH} \u00D7 {HEIGHT} pixels et l\u2019écran de la "
               f"zone {WIDTH} \u00D7 {HEIGHT}")
+NO_AUTOMATIC = "Le cliché automatique n\u2019est pas possible sur ce bureau"
 
 
 class ScreenshotPortal(MutterProgramTestCase):
@@ -88,6 +89,14 @@ class ScreenshotPortal(MutterProgramTestCase):
         self.wait_label("Cliché n°2")
         self.assert_snapshot("Capture2.png")
         self.assert_desktop_files_removed()
+        # Watching the zone would ask for a screenshot four times a second: refused, and
+        # the box is unticked again.
+        self.act("press", PROGRAM.name, "check box", "Cliché automatique", wait=False)
+        wait_for(lambda: self.box_saying(NO_AUTOMATIC), 20, 0.2, "the refusal of automatic snapshots")
+        self.press("OK")
+        wait_for(lambda: not self.box_saying(NO_AUTOMATIC), 20, 0.2, "the box to close")
+        automatic, = [n for n in self.tree() if n["role"] == "check box" and n["name"] == "Cliché automatique"]
+        self.assertNotIn("checked", automatic["states"])
         calls = self.screenshot_calls()
         # Asked without a dialog; the frontend asked once whether programs may take
         # screenshots, and kept the answer.

@@ -15,6 +15,15 @@
 
 namespace ui::gtk {
 
+// What is drawn in an area of a monitor, followed from one look to the next.
+class AreaWatch {
+public:
+    virtual ~AreaWatch() = default;
+    // Whether anything may have been drawn in the area since the watch started or since
+    // the last call: false only when the desktop said that nothing was.
+    virtual bool Changed() = 0;
+};
+
 class MonitorCapture {
 public:
     virtual ~MonitorCapture() = default;
@@ -25,6 +34,9 @@ public:
     // when they cannot all be read as they are on the monitor now.
     virtual bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from,
                       std::wstring& error) = 0;
+    // Follows what is drawn in `area` (the monitor's pixels) from now on, for as long as
+    // the capture lasts; null where the desktop cannot tell.
+    virtual std::unique_ptr<AreaWatch> WatchArea(const TRect& area) = 0;
 };
 
 // Whether GDK's connection is to a Wayland compositor.

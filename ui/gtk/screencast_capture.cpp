@@ -38,6 +38,33 @@ struct ScreencastCapture::Asking {
     ScreencastCapture* capture;
 };
 
+// The stream's frames tell what was drawn. Before the desktop shares the monitor and
+// once the sharing ended there is no stream: every look may have changed, and its copy
+// says why it cannot be made.
+class ScreencastCapture::Watch final : public AreaWatch {
+public:
+    Watch(ScreencastCapture& capture, const TRect& area) : capture_(capture), area_(area) {}
+
+    bool Changed() override {
+        ScreencastStream* stream = capture_.stream_.get();
+        if (!stream) {
+            followed_.reset();
+            return true;
+        }
+        // A capture opens one stream at most: the one followed, once it is.
+        if (!followed_) {
+            followed_ = stream->Follow(area_);
+            return true;
+        }
+        return stream->TakeChanged(*followed_);
+    }
+
+private:
+    ScreencastCapture& capture_;
+    TRect area_;
+    std::shared_ptr<DrawnArea> followed_;
+};
+
 bool ScreencastPortalSharesMonitors() {
     GError* raw = nullptr;
     const ObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
@@ -163,6 +190,10 @@ void ScreencastCapture::Refuse(const std::wstring& reason) {
     refusal_ = reason;
     g_signal_handlers_disconnect_by_data(session_.get(), this);
     xdp_session_close(session_.get());
+}
+
+std::unique_ptr<AreaWatch> ScreencastCapture::WatchArea(const TRect& area) {
+    return std::make_unique<Watch>(*this, area);
 }
 
 std::optional<TSize> ScreencastCapture::Pixels() { return outputs_.PixelsNow(global_); }

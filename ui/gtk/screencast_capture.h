@@ -42,9 +42,11 @@ public:
     ~ScreencastCapture() override;
     std::optional<TSize> Pixels() override;
     bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
+    std::unique_ptr<AreaWatch> WatchArea(const TRect& area) override;
 
 private:
     struct Asking;
+    class Watch;
     static void Created(GObject* portal, GAsyncResult* result, gpointer asking);
     static void Started(GObject* session, GAsyncResult* result, gpointer asking);
     static void Closed(XdpSession* session, gpointer capture);

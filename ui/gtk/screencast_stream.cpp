@@ -1,13 +1,17 @@
 #include "ui/gtk/screencast_stream.h"
 
+#include <spa/buffer/meta.h>
 #include <spa/param/buffers.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <optional>
+#include <span>
 
 #include "ui/frame_pixels.h"
 
@@ -46,6 +50,38 @@ const spa_pod* BuffersWanted(spa_pod_builder& builder) {
     return static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+}
+
+// How many rectangles drawn a frame may tell: a compositor that drew more tells one
+// that holds them all.
+constexpr int DamageRectangles = 16;
+
+// The rectangles drawn since the frame before, where the compositor tells them.
+const spa_pod* DamageWanted(spa_pod_builder& builder) {
+    constexpr int region = sizeof(spa_meta_region);
+    return static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(region * DamageRectangles, region, region * DamageRectangles)));
+}
+
+// The rectangles that a buffer says were drawn since the frame before, in the frame's
+// pixels, into `rects`; none when it does not say: no damage in the buffer, or none
+// filled in (a compositor that leaves the list empty says nothing either).
+std::optional<std::span<const TRect>> DamageIn(spa_buffer& buffer, std::vector<TRect>& rects) {
+    spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
+    if (!meta) return std::nullopt;
+    rects.clear();
+    const auto edge = [](std::int64_t start, std::uint32_t size) {
+        return std::int32_t(std::min<std::int64_t>(start + size, std::numeric_limits<std::int32_t>::max()));
+    };
+    spa_meta_region* region = nullptr;
+    spa_meta_for_each(region, meta) {
+        if (!spa_meta_region_is_valid(region)) break;
+        const spa_point& at = region->region.position;
+        rects.push_back(TRect{at.x, at.y, edge(at.x, region->region.size.width), edge(at.y, region->region.size.height)});
+    }
+    if (rects.empty()) return std::nullopt;
+    return std::span<const TRect>(rects);
 }
 
 // The frame a buffer holds, when it holds a whole one in `format`: compositors send
@@ -180,6 +216,19 @@ bool ScreencastStream::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, T
     return true;
 }
 
+std::shared_ptr<DrawnArea> ScreencastStream::Follow(const TRect& area) {
+    auto followed = std::make_shared<DrawnArea>(area);
+    const LoopLock lock(loop_);
+    std::erase_if(followed_, [](const std::weak_ptr<DrawnArea>& f) { return f.expired(); });
+    followed_.push_back(followed);
+    return followed;
+}
+
+bool ScreencastStream::TakeChanged(DrawnArea& area) {
+    const LoopLock lock(loop_);
+    return area.TakeChanged() || ended_;
+}
+
 void ScreencastStream::OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
     auto& s = *static_cast<ScreencastStream*>(data);
     if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
@@ -201,10 +250,10 @@ void ScreencastStream::OnParamChanged(void* data, std::uint32_t id, const spa_po
     spa_video_info_raw format{};
     if (spa_format_video_raw_parse(param, &format) < 0) return;
     s.format_ = format;
-    std::uint8_t space[256];
+    std::uint8_t space[512];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
-    const spa_pod* params[] = {BuffersWanted(builder)};
-    pw_stream_update_params(s.stream_, params, 1);
+    const spa_pod* params[] = {BuffersWanted(builder), DamageWanted(builder)};
+    pw_stream_update_params(s.stream_, params, 2);
 }
 
 void ScreencastStream::OnRemoveBuffer(void* data, pw_buffer* buffer) {
@@ -216,7 +265,11 @@ void ScreencastStream::OnProcess(void* data) {
     auto& s = *static_cast<ScreencastStream*>(data);
     pw_buffer* newest = nullptr;
     while (pw_buffer* buffer = pw_stream_dequeue_buffer(s.stream_)) {
-        if (!FrameIn(*buffer, s.format_)) {
+        const bool read = FrameIn(*buffer, s.format_).has_value();
+        const auto drawn = DamageIn(*buffer->buffer, s.damage_);
+        for (const auto& followed : s.followed_)
+            if (const auto area = followed.lock()) area->FrameCame(drawn, read);
+        if (!read) {
             pw_stream_queue_buffer(s.stream_, buffer);
             continue;
         }

@@ -1,7 +1,9 @@
 #pragma once
 // A ScreenCast portal's PipeWire stream of one monitor, kept open while a zone is set:
 // the newest complete frame is held (not given back to the compositor) until a newer
-// one arrives, so that a snapshot reads the monitor as it was last shown, at once.
+// one arrives, so that a snapshot reads the monitor as it was last shown, at once. The
+// compositor sends a frame only when something was drawn, and says where where it can
+// (the frames' damage), so that a zone's watch knows when nothing was drawn there.
 
 #include <pipewire/pipewire.h>
 #include <spa/param/video/raw.h>
@@ -11,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ui/drawn_area.h"
 #include "ui/geometry.h"
 
 namespace ui::gtk {
@@ -29,6 +33,13 @@ public:
     // pixels large, to `to` of the rows at `rows`; waits up to `wait` for a first frame.
     bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, TSize expected,
               std::chrono::milliseconds wait, std::wstring& error);
+
+    // Follows what the frames from now on draw in `area` of the monitor, for as long as
+    // the returned object is kept.
+    std::shared_ptr<DrawnArea> Follow(const TRect& area);
+    // Whether anything may have been drawn in a followed area since the last call, as the
+    // newest frame shows it; always true once the stream ended, so that the copy says so.
+    bool TakeChanged(DrawnArea& area);
 
 private:
     ScreencastStream() = default;
@@ -48,6 +59,8 @@ private:
     spa_video_info_raw format_{};
     pw_buffer* newest_ = nullptr;
     bool ended_ = false;
+    std::vector<std::weak_ptr<DrawnArea>> followed_;
+    std::vector<TRect> damage_;  // room for the rectangles a frame tells, kept from frame to frame
 };
 
 }  // namespace ui::gtk

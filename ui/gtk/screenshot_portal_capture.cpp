@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include "ui/desktop_screenshot.h"
+#include "ui/exception.h"
 #include "ui/frame_pixels.h"
 #include "ui/gtk/object_ref.h"
 #include "ui/gtk/screenshot_portal.h"
@@ -41,6 +42,13 @@ ObjectRef<GdkPixbuf> LoadRgba(const char* path) {
 
 ScreenshotPortalCapture::ScreenshotPortalCapture(Outputs& outputs, const Output& output)
     : outputs_(outputs), global_(output.global), pixels_(output.Pixels()) {}
+
+std::unique_ptr<AreaWatch> ScreenshotPortalCapture::WatchArea(const TRect&) {
+    throw Exception(
+        L"Le cliché automatique n\u2019est pas possible sur ce bureau : il ne donne l\u2019écran que par des captures "
+        L"d\u2019écran, une à la fois, trop lentes pour surveiller la zone. Prenez les clichés avec le bouton ou "
+        L"le raccourci");
+}
 
 std::optional<TSize> ScreenshotPortalCapture::Pixels() { return outputs_.PixelsNow(global_); }
 

@@ -19,6 +19,10 @@ public:
     ScreenshotPortalCapture(Outputs& outputs, const Output& output);
     std::optional<TSize> Pixels() override;
     bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
+    // Refuses: a look would be a screenshot of the whole desktop four times a second,
+    // each holding the window still while the desktop writes it (and, on some desktops,
+    // flashing the screen and sounding).
+    std::unique_ptr<AreaWatch> WatchArea(const TRect& area) override;
 
 private:
     Outputs& outputs_;

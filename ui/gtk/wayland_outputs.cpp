@@ -167,7 +167,8 @@ bool Outputs::WaitFor(const std::function<bool()>& done, std::chrono::millisecon
         wl_display_flush(display_);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        // A timeout of zero still takes in what has arrived.
+        if (left.count() < 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             wl_display_cancel_read(display_);
             return false;
         }

@@ -60,8 +60,8 @@ public:
     // The size in pixels of output `global` now; none once it is gone.
     std::optional<TSize> PixelsNow(std::uint32_t global);
 
-    // Dispatches the program's queue until `done` returns true or `timeout` passes;
-    // false on a timeout or a broken connection.
+    // Dispatches the program's queue until `done` returns true or `timeout` passes (with
+    // none, what has arrived); false on a timeout or a broken connection.
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // Lets the compositor's answers to everything asked so far arrive.
     bool Roundtrip();

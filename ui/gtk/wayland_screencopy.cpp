@@ -2,9 +2,14 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "ui/drawn_area.h"
 #include "ui/frame_pixels.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
@@ -24,6 +29,7 @@ struct Frame {
     bool bottomUp = false;
     bool ready = false;
     bool failed = false;
+    std::vector<TRect> damage;  // of a copy with damage: what was drawn since the last one
 };
 
 void OnBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width, std::uint32_t height,
@@ -45,7 +51,14 @@ void OnReady(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t
 }
 
 void OnFailed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Frame*>(data)->failed = true; }
-void OnDamage(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void OnDamage(void* data, zwlr_screencopy_frame_v1*, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+              std::uint32_t height) {
+    const auto edge = [](std::uint64_t value) {
+        return std::int32_t(std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    };
+    static_cast<Frame*>(data)->damage.push_back(TRect{edge(x), edge(y), edge(std::uint64_t{x} + width),
+                                                      edge(std::uint64_t{y} + height)});
+}
 void OnDmabuf(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {}
 void OnBufferDone(void* data, zwlr_screencopy_frame_v1*) { static_cast<Frame*>(data)->described = true; }
 
@@ -54,8 +67,22 @@ constexpr zwlr_screencopy_frame_v1_listener FrameListener{OnBuffer, OnFlags,  On
 
 struct FrameObject {
     zwlr_screencopy_frame_v1* frame;
+    explicit FrameObject(zwlr_screencopy_frame_v1* made) : frame(made) {}
     ~FrameObject() { zwlr_screencopy_frame_v1_destroy(frame); }
+    FrameObject(const FrameObject&) = delete;
+    FrameObject& operator=(const FrameObject&) = delete;
 };
+
+// A capture of `output` asked for, once the compositor has described its buffers; false
+// when it failed or did not answer in time.
+bool Described(Outputs& outputs, const FrameObject& capture, Frame& frame) {
+    zwlr_screencopy_frame_v1_add_listener(capture.frame, &FrameListener, &frame);
+    // Before version 3 the wl_shm buffer is the only kind, and told first.
+    const bool listsKinds = outputs.ScreencopyVersion() >= 3;
+    return outputs.WaitFor([&] { return frame.failed || (listsKinds ? frame.described : frame.sharedMemory); },
+                           AnswerTime) &&
+           !frame.failed;
+}
 
 // The orders of 32-bit pixels the program can read, and how they lie in memory.
 std::optional<FramePixels::Order> OrderOf(std::uint32_t format) {
@@ -86,12 +113,7 @@ bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
     }
     Frame frame;
     const FrameObject capture{zwlr_screencopy_manager_v1_capture_output(outputs_.Screencopy(), 0, output->output)};
-    zwlr_screencopy_frame_v1_add_listener(capture.frame, &FrameListener, &frame);
-    // Before version 3 the wl_shm buffer is the only kind, and told first.
-    const bool listsKinds = outputs_.ScreencopyVersion() >= 3;
-    if (!outputs_.WaitFor([&] { return frame.failed || (listsKinds ? frame.described : frame.sharedMemory); },
-                          AnswerTime) ||
-        frame.failed) {
+    if (!Described(outputs_, capture, frame)) {
         error = L"Le compositeur n\u2019a pas fourni l\u2019image de l\u2019écran";
         return false;
     }
@@ -124,6 +146,71 @@ bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
     CopyFrameArea(pixels, TRect{from.X, from.Y, from.X + size.Width, from.Y + size.Height},
                   rows + stride * std::size_t(to.Y) + std::size_t(to.X) * 4, stride);
     return true;
+}
+
+// What is drawn on the monitor, through copies with damage: the compositor holds such a
+// copy back until something is drawn on the monitor, then copies it whole and says
+// where it was drawn since its last copy with damage for the program. One is always
+// asked for while the zone is watched, so that while nothing is drawn on the monitor
+// neither the compositor nor the program copies anything; a look finds it answered
+// or not, without waiting. A look that finds the zone drawn still copies it as a
+// snapshot does, at that moment.
+class ScreencopyAreaWatch final : public AreaWatch {
+public:
+    ScreencopyAreaWatch(Outputs& outputs, std::uint32_t global, const TRect& area)
+        : outputs_(outputs), global_(global), drawn_(area) {}
+
+    bool Changed() override {
+        bool unknown = !asked_;  // the first look, or nothing could be asked for
+        if (asked_) {
+            const Frame& frame = asked_->frame;
+            outputs_.WaitFor([&] { return frame.ready || frame.failed; }, std::chrono::milliseconds{0});
+            if (!frame.ready && !frame.failed) return false;
+            // Which way the damage of a frame stored bottom up lies is not said: then
+            // anything may have changed.
+            if (frame.ready && !frame.bottomUp && !frame.damage.empty())
+                drawn_.FrameCame(std::span<const TRect>(frame.damage), true);
+            else
+                unknown = true;
+            asked_.reset();
+        }
+        Ask();
+        return drawn_.TakeChanged() || unknown;
+    }
+
+private:
+    struct Asked {
+        Frame frame;
+        FrameObject capture;
+    };
+
+    // Asks for the next copy with damage; none when the compositor cannot make one, and
+    // the next look copies, which says why.
+    void Ask() {
+        const Output* output = outputs_.FindGlobal(global_);
+        if (!output) return;
+        auto asked = std::unique_ptr<Asked>(
+            new Asked{{}, FrameObject{zwlr_screencopy_manager_v1_capture_output(outputs_.Screencopy(), 0, output->output)}});
+        if (!Described(outputs_, asked->capture, asked->frame) || !asked->frame.sharedMemory ||
+            !buffer_.Fit(outputs_.Shm(), asked->frame.width, asked->frame.height, asked->frame.stride,
+                         asked->frame.format))
+            return;
+        zwlr_screencopy_frame_v1_copy_with_damage(asked->capture.frame, buffer_.Buffer());
+        wl_display_flush(outputs_.Display());
+        asked_ = std::move(asked);
+    }
+
+    Outputs& outputs_;
+    std::uint32_t global_;
+    DrawnArea drawn_;
+    ShmBuffer buffer_;  // the compositor's copies go here, and are never read
+    std::unique_ptr<Asked> asked_;  // goes before the buffer it copies into
+};
+
+// Copies with damage came with version 2 of the protocol.
+std::unique_ptr<AreaWatch> ScreencopyCapture::WatchArea(const TRect& area) {
+    if (outputs_.ScreencopyVersion() < 2) return nullptr;
+    return std::make_unique<ScreencopyAreaWatch>(outputs_, global_, area);
 }
 
 }  // namespace ui::gtk::wayland

@@ -3,6 +3,7 @@
 // whole monitor into shared memory at each copy, the cursor left out.
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/wayland_outputs.h"
@@ -17,6 +18,7 @@ public:
     ScreencopyCapture(Outputs& outputs, const Output& output);
     std::optional<TSize> Pixels() override;
     bool Copy(std::uint8_t* rows, std::size_t stride, TPoint to, TSize size, TPoint from, std::wstring& error) override;
+    std::unique_ptr<AreaWatch> WatchArea(const TRect& area) override;
 
 private:
     Outputs& outputs_;

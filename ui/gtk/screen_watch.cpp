@@ -1,7 +1,12 @@
-// What is drawn on the X screen, followed through the DAMAGE extension on the root
-// window: the server gathers what every client draws into a region, and a look takes
-// that region and asks whether it meets the area, without copying a pixel. A server
-// without DAMAGE or XFixes gets a watch that says every look may have changed.
+// What is drawn in an area of the screen. On X11, through the DAMAGE extension on the
+// root window: the server gathers what every client draws into a region, and a look
+// takes that region and asks whether it meets the area, without copying a pixel. A
+// server without DAMAGE or XFixes gets a watch that says every look may have changed.
+// On Wayland, the monitor's capture tells, where the desktop says what it draws.
+#include <memory>
+
+// The layer's headers before Xlib's, whose macros (None, Status) would break them.
+#include "ui/gtk/monitor_capture.h"
 #include "ui/platform.h"
 #include "ui/gtk/x11.h"
 
@@ -11,6 +16,7 @@
 namespace ui::platform {
 
 struct ScreenWatch {
+    std::unique_ptr<gtk::AreaWatch> monitor;  // on Wayland, instead of the X screen
     Display* display = nullptr;  // null where the server cannot tell what is drawn
     Damage damage = 0;
     XserverRegion area = 0;
@@ -42,9 +48,13 @@ bool HasDamageAndRegions(Display* display) {
 
 }  // namespace
 
-// The X11 screen is one root window for every monitor: `screen` adds nothing to it.
-Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
+// The X11 screen is one root window for every monitor: there `screen` adds nothing.
+Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
     Owned<ScreenWatch> watch(new ScreenWatch);
+    if (gtk::MonitorCapture* monitor = gtk::MonitorCaptureOf(screen)) {
+        watch->monitor = monitor->WatchArea(area);
+        return watch;
+    }
     Display* display = gtk::XDisplayOrNull();
     if (!display || !HasDamageAndRegions(display)) return watch;
     XRectangle rect{static_cast<short>(area.Left), static_cast<short>(area.Top),
@@ -70,6 +80,7 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
 // One round trip: the region drawn since the last look is taken out of the damage and
 // cut down to the area on the server, and only what is left comes back.
 bool ScreenAreaChanged(ScreenWatch& watch) {
+    if (watch.monitor) return watch.monitor->Changed();
     if (!watch.display) return true;
     gtk::XErrorTrap trap;
     XDamageSubtract(watch.display, watch.damage, 0 /* None: all of it */, watch.drawn);
