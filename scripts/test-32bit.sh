@@ -8,6 +8,11 @@
 #
 #   scripts/test-32bit.sh [--no-build] [--build-dir DIR] [ctest arguments…]
 #
+# The native pass runs the tests through ctest, one process per test (the ctest
+# arguments apply there); each emulated pass runs the test program once, all its tests in
+# one process: QEMU spends a third of a second starting a program, which over four
+# hundred tests made most of the run.
+#
 # ORBALISE_32BIT_MODE (auto, native or qemu; auto by default): qemu runs every pass
 # under QEMU even where 32-bit code runs natively, as a machine without it would.
 set -euo pipefail
@@ -41,7 +46,7 @@ ctest_args=(--test-dir "$build" --output-on-failure --no-tests=error "$@")
 with_ssse3=Nehalem
 without_ssse3=pentium3
 sse3_only=coreduo
-row_filter_tests='^(BgrxFilters|Formats/PngWriterBitmaps)\.'
+row_filter_tests='BgrxFilters.*:Formats/PngWriterBitmaps.*'
 
 # A 32-bit x86 ELF executable or PIE (e_type 2 or 3, e_machine 3), as QEMU registers it.
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -73,18 +78,24 @@ run_native() {
 # seen by this run's processes only, and never by the machine's. Without --user, even
 # as root in a private mount namespace, the mount would be the machine's own instance.
 # F opens QEMU once, at registration, so that the handler needs no path to it later.
-run_qemu() {  # cpu ssse3 [more ctest arguments…]
+run_qemu() {  # cpu ssse3 [gtest filter]
   local qemu
   qemu=$(command -v qemu-i386-static) || { echo "error: qemu-i386-static is missing (qemu-user-static)" >&2; return 1; }
-  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1, SSSE3=$2 ${*:3}"
+  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1, SSSE3=$2${3:+, tests $3}"
   unshare --user --map-root-user --mount --propagation private -- \
     env QEMU_CPU="$1" ORBALISE_EXPECT_SSSE3="$2" bash -euo pipefail -c '
       binfmt=/proc/sys/fs/binfmt_misc
       mount -t binfmt_misc binfmt_misc "$binfmt" ||
         { echo "error: no binfmt_misc of its own in a user namespace (Linux 6.7 or later needed)" >&2; exit 1; }
       printf "%s" ":orbalise-i386:M::$1:$2:$3:F" >"$binfmt/register"
-      shift 3
-      exec ctest "$@"' bash "$magic" "$mask" "$qemu" "${ctest_args[@]}" "${@:3}"
+      out=$(mktemp)
+      trap "rm -f \"$out\"" EXIT
+      status=0
+      "$4" --gtest_brief=1 --gtest_filter="$5" >"$out" 2>&1 || status=$?
+      cat "$out"
+      [ $status -eq 0 ] || exit $status
+      grep -Eq "^\[  PASSED  \] [1-9]" "$out" || { echo "error: no test of \"$5\" ran" >&2; exit 1; }
+    ' bash "$magic" "$mask" "$qemu" "$tests" "${3:-*}"
 }
 
 case $mode in
@@ -94,15 +105,16 @@ case $mode in
     # on an emulated processor, where QEMU is there to run it.
     if command -v qemu-i386-static >/dev/null; then
       if grep -qw ssse3 /proc/cpuinfo; then run_qemu $without_ssse3 0; else run_qemu $with_ssse3 1; fi
-      run_qemu $sse3_only 0 -R "$row_filter_tests"
+      run_qemu $sse3_only 0 "$row_filter_tests"
     else
       echo "note: qemu-i386-static is missing: the row filter of processors unlike this one is not tested"
     fi
     ;;
   qemu)
+    [ $# -eq 0 ] || echo "note: the ctest arguments apply to the native pass only, and there is none here"
     run_qemu $with_ssse3 1
     run_qemu $without_ssse3 0
-    run_qemu $sse3_only 0 -R "$row_filter_tests"
+    run_qemu $sse3_only 0 "$row_filter_tests"
     ;;
   *)
     echo "error: ORBALISE_32BIT_MODE must be auto, native or qemu, not '$mode'" >&2
