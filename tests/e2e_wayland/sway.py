@@ -21,6 +21,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -391,33 +392,29 @@ class SwayTestCase(PosixPaths, unittest.TestCase):
 
     # --- the driver of the shared scenarios ------------------------------------------
 
-    def location_text(self):
-        """What the chooser's location entry holds; None while it has not the focus."""
-        return next((node.get("text") for node in self.desktop.accessible_tree()
-                     if node["role"] == "text" and {"editable", "focused"} <= set(node["states"])), None)
-
     def choose_folder(self, path):
-        """Picks `path` in GTK's chooser as a person would: typing it into the location
-        entry, and looking at the entry before confirming. On a busy machine GTK may take
-        the keyboard, or fill the entry itself, after the first keys: then it is typed
-        again until the entry holds the path."""
-        self.press_button("Choisir le dossier")
-        self.desktop.wait_window(CHOOSER_TITLE, focused=True)
-        wanted = str(path) + "/"
-
-        def typed():
-            self.keys("ctrl+l")
+        """Picks `path` in GTK's chooser as a person would: typing it. On a busy machine
+        GTK may take the keyboard only after the first keys, and the chooser then stays
+        open or picks another folder: the person looks at the label and chooses again."""
+        def chosen():
+            self.press_button("Choisir le dossier")
+            self.desktop.wait_window(CHOOSER_TITLE, focused=True)
+            time.sleep(0.5)  # sway gave it the keyboard; GTK takes a moment to hold it
+            # A "/" typed into the chooser opens its location, which the rest fills in.
+            self.desktop.wtype("-d", "10", str(path) + "/")
+            self.press_button("Choisir")
             try:
-                wait_for(lambda: self.location_text() is not None, 5, 0.1, "the chooser's location entry")
-                self.keys("ctrl+a")
-                self.desktop.wtype("-d", "10", wanted)
-                return wait_for(lambda: (self.location_text() or "").startswith(wanted), 3, 0.1, "the entry")
+                self.desktop.wait_gone(CHOOSER_TITLE)
+            except AssertionError:
+                self.press_button("Annuler")
+                self.desktop.wait_gone(CHOOSER_TITLE)
+                return False
+            try:
+                self.wait_label("Dossier : ", f"Dossier : {path}", timeout=5)
+                return True
             except AssertionError:
                 return False
-        wait_for(typed, 60, 0.1, f"{wanted!r} in the chooser's location entry")
-        self.press_button("Choisir")
-        self.desktop.wait_gone(CHOOSER_TITLE)
-        self.wait_label("Dossier : ", f"Dossier : {path}")
+        wait_for(chosen, 120, 0.1, f"the folder {path} chosen")
 
     def open_folder_chooser(self):
         self.press_button("Choisir le dossier")
