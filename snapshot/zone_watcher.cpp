@@ -1,6 +1,7 @@
 #include "snapshot/zone_watcher.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,9 +89,16 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
         if (pressesPending_ > 0) return;
         // Asked at every look, so that what was drawn before a copy never passes for a
         // change after it.
-        const bool drawn = watch_->AreaChanged();
+        const std::optional<bool> drawn = watch_->AreaChanged();
+        // The desktop is still asked to share the screen (after a new zone, its dialog
+        // may be open): no picture yet, and the first one must settle from its start.
+        if (!drawn) {
+            detector_.Restart();
+            copyCurrent_ = false;
+            return;
+        }
         watch::Action action;
-        if (drawn || !copyCurrent_) {
+        if (*drawn || !copyCurrent_) {
             if (!copy_) copy_ = std::make_unique<ui::TBitmap>();
             copyCurrent_ = false;
             CopyZoneInto(zone_, *screen_, *copy_);

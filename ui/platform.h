@@ -140,8 +140,10 @@ std::wstring ScreenCopyErrorText();
 // have changed. The watch goes before the screen.
 Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area);
 // Whether anything may have been drawn in the area since the watch started or since
-// the last call: false only when the system knows that nothing was.
-bool ScreenAreaChanged(ScreenWatch& watch);
+// the last call: false only when the system knows that nothing was; none while the
+// screen is not yet shown to the program (a Wayland desktop asked to share it has not
+// answered), when there is nothing to look at.
+std::optional<bool> ScreenAreaChanged(ScreenWatch& watch);
 
 // ---- Files -------------------------------------------------------------------------
 

@@ -8,6 +8,9 @@ namespace ui {
 ScreenAreaWatch::ScreenAreaWatch(const ScreenDC& screen, const TRect& area)
     : watch_(screen.Source() ? platform::WatchScreenArea(*screen.Source(), area) : nullptr) {}
 
-bool ScreenAreaWatch::AreaChanged() { return !watch_ || platform::ScreenAreaChanged(*watch_); }
+std::optional<bool> ScreenAreaWatch::AreaChanged() {
+    if (!watch_) return true;
+    return platform::ScreenAreaChanged(*watch_);
+}
 
 }  // namespace ui

@@ -92,8 +92,8 @@ class MutterTestCase(unittest.TestCase):
 
     def spawn(self, argv, **kwargs):
         env = self.env() if hasattr(self, "bus") else {"PATH": os.environ["PATH"], "HOME": str(self.home)}
-        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", subprocess.DEVNULL),
-                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), start_new_session=True, **kwargs)
+        process = subprocess.Popen(argv, env=env, stdin=kwargs.pop("stdin", subprocess.DEVNULL),
+                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL), stderr=kwargs.pop("stderr", subprocess.DEVNULL), start_new_session=True, **kwargs)
         self.processes.append(process)
         return process
 

@@ -3,7 +3,9 @@ backend (screencast_backend.py) shares a PipeWire stream that the test sends
 (tests/probe/pipewire_source.c): each pixel format and row layout a desktop may send is
 read exactly; empty, corrupted and short buffers never replace the last whole frame; a
 stream that never sends a frame, or that ends, and a sharing that the desktop ends, are
-refused, and nothing is written.
+refused, and nothing is written. Automatic snapshots copy the zone only when a frame's
+damage (SPA_META_VideoDamage) meets it, or when a frame does not say where it drew; each
+new picture is saved once it has settled, exactly as sent.
 Headless mutter shows the program and its overlay; the stream stands for its monitor."""
 import os
 import select
@@ -14,7 +16,7 @@ import unittest
 from pathlib import Path
 
 from mutter import HERE
-from mutter_desktop import HEIGHT, SYSTEM_PYTHON, WIDTH, MutterProgramTestCase
+from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
 from screencast_backend import BUS_NAME, DESKTOP, write_portal_file
 from servers import stop
 from waiting import wait_for
@@ -30,6 +32,15 @@ LAYOUTS = [(pixel_format, stride, offset) for pixel_format in ("BGRx", "RGBx", "
 NO_FRAME = "Le bureau n\u2019a encore envoyé aucune image de l\u2019écran"
 ENDED = "Le partage de l\u2019écran a pris fin"
 MONITOR, HIDDEN_CURSOR, PERSISTENT = 1, 1, 2
+AUTOMATIC = "Cliché automatique"
+SETTLE, PERIOD = 1.0, 0.25  # docs/automatic-snapshots.md: SettleTime, and the watcher's period
+# Damage as pipewire_source takes it (x,y,width,height in the monitor's pixels).
+LEFT, TOP, RIGHT, BOTTOM = ZONE
+WHOLE_MONITOR = f"0,0,{WIDTH},{HEIGHT}"
+OVER_THE_ZONE = f"{LEFT},{TOP},{RIGHT - LEFT},{BOTTOM - TOP}"
+ELSEWHERE = "10,10,40,40"
+# Touching the zone's left and top edges, not meeting it.
+BESIDE_THE_ZONE = (f"0,0,{LEFT},{HEIGHT}", f"{LEFT},0,{WIDTH - LEFT},{TOP}")
 
 
 class Source:
@@ -49,6 +60,12 @@ class Source:
             self.pending += chunk
         line, self.pending = self.pending.split(b"\n", 1)
         return line.decode()
+
+    def show(self, seed, *damage):
+        """Shows picture `seed` in every frame from now on, with that damage, or none
+        said when there is none."""
+        self.process.stdin.write(f"show {seed} {'damage ' + ' '.join(damage) if damage else 'none'}\n".encode())
+        self.process.stdin.flush()
 
 
 class ScreencastStreams(MutterProgramTestCase):
@@ -70,14 +87,17 @@ class ScreencastStreams(MutterProgramTestCase):
         return self.connection.call_sync(BUS_NAME, "/org/orbalise/test", "org.orbalise.test.ScreenCastBackend",
                                          method, args, None, 0, 10000, None).unpack()
 
-    def share(self, pixel_format, stride, offset, mode):
+    def share(self, pixel_format, stride, offset, mode, slide=()):
         """Selects the zone anew, which the desktop answers with a stream of its monitor
-        from a new source; returns the source once the program reads its stream."""
+        from a new source; returns the source once the program reads its stream. A
+        source of slides shows `slide` (Source.show's arguments) from the start."""
         source = Source(self.spawn([str(SOURCE), pixel_format, str(WIDTH), str(HEIGHT), str(stride), str(offset), mode],
-                                   stdout=subprocess.PIPE))
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE))
         self.addCleanup(stop, source.process)
         node = source.line()
         self.assertRegex(node, r"^node \d+$")
+        if slide:
+            source.show(*slide)
         self.backend("ShareNext", GLib.Variant("(uuu)", (int(node.split()[1]), WIDTH, HEIGHT)))
         token_before = self.token_written()
         self.select_zone()
@@ -116,6 +136,77 @@ class ScreencastStreams(MutterProgramTestCase):
         self.press("OK")
         self.assertFalse(path.exists())
         self.assertEqual(sorted(self.home.glob("Capture*")), files)
+
+    def captures(self):
+        return sorted(p.name for p in self.home.glob("Capture*"))
+
+    def assert_saved_once_settled(self, number, seed, shown_at):
+        """Capture`number` is picture `seed`'s zone, written once that picture had stayed
+        the settling time since it was shown at `shown_at`, and no other file came."""
+        path = self.home / f"Capture{number}.png"
+        try:
+            wait_for(path.exists, 20, 0.05, f"{path.name}, picture {seed} saved")
+        except AssertionError as error:
+            shown = [(n["role"], n["name"], n["states"]) for n in self.tree() if n["role"] in ("label", "check box")]
+            raise AssertionError(f"{error}; files {self.captures()}; shown: {shown}") from None
+        self.assertGreaterEqual(time.monotonic() - shown_at, SETTLE)
+        self.assert_snapshot(path, (LEFT + 4000 * seed, TOP + 3000 * seed, RIGHT + 4000 * seed, BOTTOM + 3000 * seed))
+        self.assertEqual(self.captures(), [f"Capture{n}.png" for n in range(1, number + 1)])
+
+    def assert_nothing_saved(self, files):
+        """No new file while a picture that any copy would save stays longer than it
+        needs to settle and be saved, with a late look's margin."""
+        time.sleep(SETTLE + PERIOD + 0.75)
+        self.assertEqual(self.captures(), [f"Capture{n}.png" for n in range(1, files + 1)])
+
+    @staticmethod
+    def draw_elsewhere(source, seed):
+        """Goes on showing picture `seed`, now drawn away from the zone, until the
+        program has looked at least twice: a look takes all that the frames drew since
+        the look before, and copies the newest frame, so that a frame drawn over the zone
+        just before a look would let it copy whatever the next frames show."""
+        source.show(seed, ELSEWHERE)
+        time.sleep(3 * PERIOD)
+
+    def test_automatic_snapshots_copy_the_zone_where_the_frames_say_it_was_drawn(self):
+        self.start_program()
+        self.choose_home_folder()
+        source = self.share("BGRx", ROW, 0, "slides", slide=(1, WHOLE_MONITOR))
+        result = self.act("press", PROGRAM.name, "check box", AUTOMATIC)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        shown_at = time.monotonic()
+        wait_for(lambda: any(n["role"] == "check box" and n["name"] == AUTOMATIC and "checked" in n["states"]
+                             for n in self.tree()), 20, 0.2, "the box ticked")
+
+        with self.subTest("each new picture drawn over the zone, once settled, and no duplicate"):
+            self.assert_saved_once_settled(1, 1, shown_at)
+            shown_at = time.monotonic()
+            source.show(2, ELSEWHERE, OVER_THE_ZONE)
+            self.assert_saved_once_settled(2, 2, shown_at)
+            self.assert_nothing_saved(2)  # frames of it, drawn over the zone, keep coming
+
+        with self.subTest("the damage is trusted: drawn beside the zone, the zone is not copied"):
+            self.draw_elsewhere(source, 2)
+            source.show(3, *BESIDE_THE_ZONE)  # pixels changed in the zone all the same
+            self.assert_nothing_saved(2)
+            shown_at = time.monotonic()
+            source.show(3, OVER_THE_ZONE)
+            self.assert_saved_once_settled(3, 3, shown_at)
+
+        with self.subTest("frames that do not say where they drew"):
+            self.draw_elsewhere(source, 3)
+            shown_at = time.monotonic()
+            source.show(4)
+            self.assert_saved_once_settled(4, 4, shown_at)
+
+        with self.subTest("a stream without damage"):
+            # The zone selected anew: a new zone starts afresh.
+            shown_at = time.monotonic()
+            source = self.share("RGBx", ROW, 0, "slides-without-damage", slide=(5,))
+            self.assert_saved_once_settled(5, 5, shown_at)
+            shown_at = time.monotonic()
+            source.show(6, ELSEWHERE)  # a desktop that never tells: the rectangles are not sent
+            self.assert_saved_once_settled(6, 6, shown_at)
 
     def test_streams_of_every_layout_and_fault(self):
         self.start_program()

@@ -386,4 +386,21 @@ TEST_F(AutomaticMode, CopyTheZoneOnlyWhenSomethingWasDrawnThere) {
     EXPECT_EQ(Saved(), "AB");
 }
 
+// On a Wayland desktop asked to share the screen (after a new zone), the looks wait
+// for its answer, however long its dialog stays open: no copy, no error, still ticked.
+TEST_F(AutomaticMode, WaitsUntilTheScreenIsShared) {
+    ui::null::TheScript().screenNotYetShared = true;
+    ui::null::Click(form.CheckBox2);
+    Advance(10000);
+    ui::null::RunUntilIdle();
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 0);
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    EXPECT_TRUE(form.CheckBox2.Checked());
+    ui::null::TheScript().screenNotYetShared = false;
+    Advance(1000);  // looked at 10250, settling until 11250
+    EXPECT_EQ(Saved(), "");
+    Advance(250);
+    EXPECT_EQ(Saved(), "A");
+}
+
 }  // namespace

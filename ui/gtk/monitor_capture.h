@@ -20,8 +20,10 @@ class AreaWatch {
 public:
     virtual ~AreaWatch() = default;
     // Whether anything may have been drawn in the area since the watch started or since
-    // the last call: false only when the desktop said that nothing was.
-    virtual bool Changed() = 0;
+    // the last call: false only when the desktop said that nothing was; none while the
+    // desktop has not yet answered whether it shares the monitor (its dialog may be
+    // open), when there is nothing to look at yet.
+    virtual std::optional<bool> Changed() = 0;
 };
 
 class MonitorCapture {

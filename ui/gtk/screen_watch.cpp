@@ -79,7 +79,7 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
 
 // One round trip: the region drawn since the last look is taken out of the damage and
 // cut down to the area on the server, and only what is left comes back.
-bool ScreenAreaChanged(ScreenWatch& watch) {
+std::optional<bool> ScreenAreaChanged(ScreenWatch& watch) {
     if (watch.monitor) return watch.monitor->Changed();
     if (!watch.display) return true;
     gtk::XErrorTrap trap;

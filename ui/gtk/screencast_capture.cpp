@@ -38,17 +38,18 @@ struct ScreencastCapture::Asking {
     ScreencastCapture* capture;
 };
 
-// The stream's frames tell what was drawn. Before the desktop shares the monitor and
-// once the sharing ended there is no stream: every look may have changed, and its copy
-// says why it cannot be made.
+// The stream's frames tell what was drawn. While the desktop is asked there is nothing
+// to look at yet. Once it refused, or the sharing ended, there is no stream: every look
+// may have changed, and its copy says why it cannot be made.
 class ScreencastCapture::Watch final : public AreaWatch {
 public:
     Watch(ScreencastCapture& capture, const TRect& area) : capture_(capture), area_(area) {}
 
-    bool Changed() override {
+    std::optional<bool> Changed() override {
         ScreencastStream* stream = capture_.stream_.get();
         if (!stream) {
             followed_.reset();
+            if (capture_.asking_) return std::nullopt;
             return true;
         }
         // A capture opens one stream at most: the one followed, once it is.

@@ -160,7 +160,7 @@ public:
     ScreencopyAreaWatch(Outputs& outputs, std::uint32_t global, const TRect& area)
         : outputs_(outputs), global_(global), drawn_(area) {}
 
-    bool Changed() override {
+    std::optional<bool> Changed() override {
         bool unknown = !asked_;  // the first look, or nothing could be asked for
         if (asked_) {
             const Frame& frame = asked_->frame;

@@ -69,6 +69,9 @@ struct Script {
     // back to false; unset, the system cannot tell (as on Windows) and every look
     // copies the area.
     std::optional<bool> drawnInWatchedArea;
+    // Whether the screen is not yet shown to the program, as while a Wayland desktop
+    // asked to share it has not answered: a watched area has nothing to look at.
+    bool screenNotYetShared = false;
     // The areas watched, one entry per watch started.
     std::vector<TRect> watchedAreas;
     // The time of repeating timers, which AdvanceTime moves on.

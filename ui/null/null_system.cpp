@@ -165,7 +165,8 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
     return Owned<ScreenWatch>(new ScreenWatch);
 }
 
-bool ScreenAreaChanged(ScreenWatch&) {
+std::optional<bool> ScreenAreaChanged(ScreenWatch&) {
+    if (null::TheScript().screenNotYetShared) return std::nullopt;
     std::optional<bool>& drawn = null::TheScript().drawnInWatchedArea;
     return drawn ? std::exchange(*drawn, false) : true;
 }

@@ -160,6 +160,6 @@ std::wstring ScreenCopyErrorText() { return lastCopyError ? win32::SystemErrorMe
 
 Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect&) { return Owned<ScreenWatch>(new ScreenWatch); }
 
-bool ScreenAreaChanged(ScreenWatch&) { return true; }
+std::optional<bool> ScreenAreaChanged(ScreenWatch&) { return true; }
 
 }  // namespace ui::platform
