@@ -11,6 +11,7 @@
 #include "ui/gtk/display_server.h"
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
+#include "ui/gtk/portal_registry.h"
 #include "ui/gtk/sound.h"
 #include "ui/platform.h"
 #include "ui/utf8.h"
@@ -23,6 +24,8 @@ namespace {
 
 GMainLoop* runningLoop = nullptr;
 bool quitRequested = false;
+// On Wayland, the session bus connection the portal knows the program's id on.
+gtk::ObjectRef<GDBusConnection> registeredBus;
 
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
@@ -52,6 +55,12 @@ void StartApplication() {
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
     if (gtk::OnWayland()) {
+        // A Wayland desktop finds the program's desktop entry (its name, its icon) by
+        // its windows' app_id, which GTK takes from the program's name when it shows
+        // them; on X11 the class ("Orbalise") does that, and the name stays.
+        g_set_prgname(gtk::ApplicationId);
+        // Before the capture's choice, which may be the first portal call.
+        registeredBus = gtk::RegisterWithPortal();
         gtk::ChooseWaylandCapture();
     } else if (gtk::IsXwayland(gdk_display_get_default())) {
         // Through Xwayland, the screen of native Wayland windows reads as black: a
@@ -69,6 +78,7 @@ void StopApplication() noexcept {
     gtk::CloseSound();
     gtk::SnapshotSegments().Clear();
     gtk::ForgetWaylandCapture();
+    registeredBus.reset();
     quitRequested = false;
 }
 
