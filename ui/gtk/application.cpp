@@ -41,6 +41,10 @@ namespace ui::gtk {
 
 std::string ProgramName() { return Utf8FromWide(FileNameWithoutExtension(PosixPathRules, platform::ExecutablePath())); }
 
+void NameProgramForDisplay() {
+    if (OnWayland()) g_set_prgname(ApplicationId);
+}
+
 }  // namespace ui::gtk
 
 namespace ui::platform {
@@ -55,10 +59,7 @@ void StartApplication() {
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
     if (gtk::OnWayland()) {
-        // A Wayland desktop finds the program's desktop entry (its name, its icon) by
-        // its windows' app_id, which GTK takes from the program's name when it shows
-        // them; on X11 the class ("Orbalise") does that, and the name stays.
-        g_set_prgname(gtk::ApplicationId);
+        gtk::NameProgramForDisplay();
         // Before the capture's choice, which may be the first portal call.
         registeredBus = gtk::RegisterWithPortal();
         gtk::ChooseWaylandCapture();
