@@ -31,7 +31,7 @@ add_custom_target(orbalise_icons ALL DEPENDS ${icons})
 
 include(GNUInstallDirs)
 install(TARGETS orbalise RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES resources/orbalise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/org.orbalise.Orbalise.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
 # The Debian package (cpack -G DEB): the program, its desktop entry and its icons under

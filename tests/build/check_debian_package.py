@@ -53,7 +53,7 @@ class DebianPackageTest(unittest.TestCase):
             self.assertIn(library, depends)
         contents = subprocess.run(["dpkg-deb", "-c", str(self.package)], capture_output=True, text=True,
                                   check=True).stdout
-        for path in ("./usr/bin/orbalise", "./usr/share/applications/orbalise.desktop",
+        for path in ("./usr/bin/orbalise", "./usr/share/applications/org.orbalise.Orbalise.desktop",
                      "./usr/share/icons/hicolor/48x48/apps/orbalise.png"):
             self.assertIn(path, contents)
 

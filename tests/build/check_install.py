@@ -45,13 +45,13 @@ class InstallLayoutTest(unittest.TestCase):
 
     def test_only_the_program_its_entry_and_its_icons_are_installed(self):
         installed = {p.relative_to(self.prefix) for p in self.prefix.rglob("*") if not p.is_dir()}
-        expected = {Path("bin/orbalise"), Path("share/applications/orbalise.desktop")}
+        expected = {Path("bin/orbalise"), Path("share/applications/org.orbalise.Orbalise.desktop")}
         expected |= {icon.relative_to(self.prefix) for icon in self.icons}
         self.assertEqual(installed, expected)
         self.assertTrue(os.access(self.prefix / "bin/orbalise", os.X_OK))
 
     def test_desktop_entry_is_valid_and_names_the_installed_program_and_icon(self):
-        path = self.prefix / "share/applications/orbalise.desktop"
+        path = self.prefix / "share/applications/org.orbalise.Orbalise.desktop"
         result = subprocess.run([self.validate, str(path)], capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         entry = desktop_entry(path)

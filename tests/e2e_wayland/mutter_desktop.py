@@ -15,6 +15,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 from mutter import HERE, MutterTestCase  # noqa: E402
 from picture import decode_png, first_difference, zone_rgb  # noqa: E402
+from sway import APP_ID  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -96,7 +97,7 @@ class MutterProgramTestCase(MutterTestCase):
         return subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=60)
 
     def tree(self):
-        out = subprocess.run([SYSTEM_PYTHON, str(HERE.parent / "e2e_native" / "atspi_tree.py"), PROGRAM.name],
+        out = subprocess.run([SYSTEM_PYTHON, str(HERE.parent / "e2e_native" / "atspi_tree.py"), APP_ID],
                              env=self.env(), capture_output=True, timeout=30)
         return json.loads(out.stdout) if out.returncode == 0 else []
 
@@ -113,7 +114,7 @@ class MutterProgramTestCase(MutterTestCase):
 
     def press(self, name, wait=True):
         def pressed():
-            result = self.act("press", PROGRAM.name, "push button", name, wait=wait)
+            result = self.act("press", APP_ID, "push button", name, wait=wait)
             return result if not wait or result.returncode == 0 else None
         return wait_for(pressed, 20, 0.3, f"the button {name!r}")
 

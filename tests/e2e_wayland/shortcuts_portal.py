@@ -4,9 +4,23 @@ version 1 of it, for the tests' private session bus, where no real desktop offer
 CreateSession, BindShortcuts and ListShortcuts through Request objects' Response
 signal, keeps Session objects, and answers BindShortcuts as a desktop whose user
 accepts the preferred keys ("bind"), accepts the shortcut without keys ("no-keys") or
-refuses ("refuse"). A control object (CONTROL_PATH) lets the test read what the
-program asked for, press a bound shortcut (Activated then Deactivated) and change its
-keys (ShortcutsChanged). It prints "ready" once it owns the name."""
+refuses ("refuse").
+
+As a desktop does, it remembers the shortcuts bound for an application id, for as
+long as it runs: a later session of that id (the program's next run) finds them listed
+before any BindShortcuts, and binding them again keeps the user's keys and shows no
+dialog; as documented, a session's shortcuts are active (activated) only once it
+bound them. With --registry it offers the host registry
+(org.freedesktop.host.portal.Registry, xdg-desktop-portal 1.19.4 and later), which
+gives a connection its application id once, before any portal method call of that
+connection, as documented; with --require-app-id, CreateSession refuses a connection
+without one, as xdg-desktop-portal 1.21 and later do. Without them it is the portal of
+before: every caller's id is "".
+
+A control object (CONTROL_PATH) lets the test read what the program asked for (and in
+which order), press a bound shortcut (Activated then Deactivated) and change its keys
+(ShortcutsChanged). It prints "ready" once it owns the name."""
+import copy
 import argparse
 import json
 import sys
@@ -58,6 +72,13 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml("""
     </signal>
     <property name="version" type="u" access="read"/>
   </interface>
+  <interface name="org.freedesktop.host.portal.Registry">
+    <method name="Register">
+      <arg type="s" name="app_id" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+    </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
   <interface name="org.freedesktop.portal.Request">
     <method name="Close"/>
     <signal name="Response">
@@ -106,14 +127,23 @@ def described(trigger):
 
 
 class Portal:
-    def __init__(self, connection, answer):
+    def __init__(self, connection, answer, registry, app_id_required):
         self.connection = connection
         self.answer = answer
+        self.app_id_required = app_id_required
         self.version_reads = 0
-        self.sessions = {}  # path -> {"owner", "shortcuts" (as bound, or None), "closed"}
+        # path -> {"owner", "app_id", "bound" (BindShortcuts called), "shortcuts" (active, or None), "closed"}
+        self.sessions = {}
         self.requests = {}  # path -> registration id
+        self.app_ids = {}  # unique name -> registered application id
+        self.calls = []  # [method, the caller's application id, error or None], in order
+        self.callers = set()  # the unique names that called a portal method
+        self.remembered = {}  # application id -> the shortcuts last bound for it
         connection.register_object(PORTAL_PATH, interface("org.freedesktop.portal.GlobalShortcuts"),
                                    self.portal_call, self.portal_property, None)
+        if registry:
+            connection.register_object(PORTAL_PATH, interface("org.freedesktop.host.portal.Registry"),
+                                       self.registry_call, lambda *args: GLib.Variant("u", 1), None)
         connection.register_object(CONTROL_PATH, interface(CONTROL_INTERFACE), self.control_call, None, None)
 
     # --- Request and Session objects ------------------------------------------------
@@ -161,6 +191,24 @@ class Portal:
             return None
         return session
 
+    # --- the host registry -----------------------------------------------------------
+
+    def registry_call(self, connection, sender, path, interface_name, method, parameters, invocation):
+        app_id, _options = parameters.unpack()
+        if sender in self.app_ids:
+            error = "Connection already associated with an application ID"
+        elif sender in self.callers:
+            error = "Registering is only allowed before any portal method call"
+        elif not Gio.Application.id_is_valid(app_id):
+            error = "Invalid application ID"
+        else:
+            error = None
+        self.calls.append([method, app_id, error])
+        if error:
+            return invocation.return_dbus_error("org.freedesktop.portal.Error.NotAllowed", error)
+        self.app_ids[sender] = app_id
+        invocation.return_value(None)
+
     # --- GlobalShortcuts ---------------------------------------------------------------
 
     def portal_property(self, connection, sender, path, interface_name, name):
@@ -169,6 +217,12 @@ class Portal:
 
     def portal_call(self, connection, sender, path, interface_name, method, parameters, invocation):
         parameters = parameters.unpack()
+        self.callers.add(sender)
+        app_id = self.app_ids.get(sender, "")
+        refused = method == "CreateSession" and self.app_id_required and not app_id
+        self.calls.append([method, app_id, "An app id is required" if refused else None])
+        if refused:
+            return invocation.return_dbus_error("org.freedesktop.portal.Error.NotAllowed", "An app id is required")
         if method == "CreateSession":
             options = parameters[0]
             token = options.get("session_handle_token") or f"s{len(self.sessions)}"
@@ -178,8 +232,8 @@ class Portal:
                 session_path, interface("org.freedesktop.portal.Session"),
                 lambda *args: self.session_call(session_path, args[-1]),
                 lambda *args: GLib.Variant("u", 1), None)
-            self.sessions[session_path] = {"owner": sender, "shortcuts": None, "closed": None,
-                                           "registration": registration}
+            self.sessions[session_path] = {"owner": sender, "app_id": app_id, "bound": False, "shortcuts": None,
+                                           "closed": None, "registration": registration}
             invocation.return_value(GLib.Variant("(o)", (request,)))
             # Documented as a string, for compatibility with the first implementations.
             self.respond(request, sender, SUCCESS, {"session_handle": GLib.Variant("s", session_path)})
@@ -187,22 +241,30 @@ class Portal:
             session = self.open_session(sender, parameters[0], invocation)
             if session is None:
                 return
-            if session["shortcuts"] is not None:
+            if session["bound"]:
                 return invocation.return_dbus_error("org.freedesktop.portal.Error.Failed",
                                                     "The shortcuts of a session are bound once")
             session_path, shortcuts, parent_window, options = parameters
+            session["bound"] = True
             session["parent_window"] = parent_window
             session["asked"] = [{"id": i, **properties} for i, properties in shortcuts]
             request = self.new_request(sender, options)
             invocation.return_value(GLib.Variant("(o)", (request,)))
-            if self.answer == "refuse":
+            # Shortcuts bound for the id before are bound again as they were, without
+            # asking the user (as GNOME and KDE Plasma do, and the documentation
+            # recommends); only new ones bring the dialog.
+            known = {k["id"]: k for k in self.remembered.get(app_id, [])}
+            session["dialog"] = any(s["id"] not in known for s in session["asked"])
+            if session["dialog"] and self.answer == "refuse":
                 session["shortcuts"] = []
                 return self.respond(request, sender, CANCELLED, {})
             session["shortcuts"] = [
+                copy.deepcopy(known[s["id"]]) if s["id"] in known else
                 {"id": s["id"], "description": s.get("description", ""),
                  **({"trigger_description": described(s["preferred_trigger"])}
                     if self.answer == "bind" and s.get("preferred_trigger") else {})}
                 for s in session["asked"]]
+            self.remembered[app_id] = copy.deepcopy(session["shortcuts"])
             self.respond(request, sender, SUCCESS, {"shortcuts": self.listed(session)})
         elif method == "ListShortcuts":
             session = self.open_session(sender, parameters[0], invocation)
@@ -210,7 +272,10 @@ class Portal:
                 return
             request = self.new_request(sender, parameters[1])
             invocation.return_value(GLib.Variant("(o)", (request,)))
-            self.respond(request, sender, SUCCESS, {"shortcuts": self.listed(session)})
+            # Before BindShortcuts, what was bound for the id in an earlier session,
+            # which this one does not hold (no activation) until it binds.
+            listed = session if session["bound"] else {"shortcuts": self.remembered.get(app_id)}
+            self.respond(request, sender, SUCCESS, {"shortcuts": self.listed(listed)})
 
     @staticmethod
     def listed_items(session):
@@ -229,7 +294,7 @@ class Portal:
     def control_call(self, connection, sender, path, interface_name, method, parameters, invocation):
         parameters = parameters.unpack()
         if method == "Record":
-            record = {"version_reads": self.version_reads,
+            record = {"version_reads": self.version_reads, "calls": self.calls,
                       "sessions": [{k: v for k, v in s.items() if k != "registration"}
                                    for s in self.sessions.values()]}
             invocation.return_value(GLib.Variant("(s)", (json.dumps(record),)))
@@ -247,6 +312,7 @@ class Portal:
                 for shortcut in session["shortcuts"]:
                     if shortcut["id"] == shortcut_id:
                         shortcut["trigger_description"] = trigger
+                self.remembered[session["app_id"]] = copy.deepcopy(session["shortcuts"])
                 connection.emit_signal(session["owner"], PORTAL_PATH, "org.freedesktop.portal.GlobalShortcuts",
                                        "ShortcutsChanged", GLib.Variant("(oa(sa{sv}))",
                                                                         (session_path, self.listed_items(session))))
@@ -256,10 +322,12 @@ class Portal:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--answer", choices=("bind", "no-keys", "refuse"), default="bind")
-    answer = parser.parse_args().answer
+    parser.add_argument("--registry", action="store_true")
+    parser.add_argument("--require-app-id", action="store_true")
+    arguments = parser.parse_args()
     loop = GLib.MainLoop()
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    portal = Portal(connection, answer)
+    portal = Portal(connection, arguments.answer, arguments.registry, arguments.require_app_id)
 
     def owned(*_):
         print("ready", flush=True)

@@ -34,6 +34,8 @@ from servers import read_line, stop  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
+# The program's name on Wayland: its windows' app_id, its name for AT-SPI.
+APP_ID = "org.orbalise.Orbalise"
 POINTER = Path(os.environ["ORBALISE_WAYLAND_POINTER"])
 SCREEN = Path(os.environ["ORBALISE_WAYLAND_SCREEN"])
 SWAY_USER = "orbalise-sway"
@@ -261,7 +263,7 @@ class SwayDesktop:
         found = []
 
         def walk(node):
-            if (node.get("app_id") == PROGRAM.name and title in (None, node.get("name")) and node.get("visible")
+            if (node.get("app_id") == APP_ID and title in (None, node.get("name")) and node.get("visible")
                     and (node.get("focused") or not focused)):
                 rect, inner = node["rect"], node["window_rect"]
                 found.append((rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"]))
@@ -326,7 +328,7 @@ class SwayDesktop:
         """The program's accessible objects, depth first; read again when an object
         went away while it was read."""
         for _ in range(tries):
-            out = subprocess.run([SYSTEM_PYTHON, str(HERE.parent / "e2e_native" / "atspi_tree.py"), PROGRAM.name],
+            out = subprocess.run([SYSTEM_PYTHON, str(HERE.parent / "e2e_native" / "atspi_tree.py"), APP_ID],
                                  env=self.base_env(), capture_output=True, timeout=30)
             if out.returncode == 0:
                 return json.loads(out.stdout)

@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 from mutter import HERE, MutterTestCase
+from sway import APP_ID
 from waiting import wait_for
 
 PROGRAM = Path(os.environ["ORBALISE_NATIVE_PROGRAM"])
@@ -22,7 +23,7 @@ REFUSAL = ("Orbalise ne peut pas lire l\u2019écran de ce bureau Wayland : le co
 class NoCaptureProtocol(MutterTestCase):
     def boxes(self):
         """The texts of the program's boxes, read through AT-SPI."""
-        out = subprocess.run(["/usr/bin/python3", str(HERE.parent / "e2e_native" / "atspi_tree.py"), PROGRAM.name],
+        out = subprocess.run(["/usr/bin/python3", str(HERE.parent / "e2e_native" / "atspi_tree.py"), APP_ID],
                              env=self.env(), capture_output=True, timeout=30)
         tree = json.loads(out.stdout) if out.returncode == 0 else []
         return [n["name"] for n in tree if n["role"] == "label" and n["name"].startswith("Orbalise ne peut")]

@@ -13,6 +13,7 @@ from mutter import HERE
 from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
 from picture import decode_png, first_difference, zone_rgb
 from servers import read_line
+from sway import APP_ID
 from waiting import wait_for
 
 BACKEND_NAME = "org.freedesktop.impl.portal.desktop.orbalisetests"
@@ -91,7 +92,7 @@ class ScreenshotPortal(MutterProgramTestCase):
         self.assert_desktop_files_removed()
         # Watching the zone would ask for a screenshot four times a second: refused, and
         # the box is unticked again.
-        self.act("press", PROGRAM.name, "check box", "Cliché automatique", wait=False)
+        self.act("press", APP_ID, "check box", "Cliché automatique", wait=False)
         wait_for(lambda: self.box_saying(NO_AUTOMATIC), 20, 0.2, "the refusal of automatic snapshots")
         self.press("OK")
         wait_for(lambda: not self.box_saying(NO_AUTOMATIC), 20, 0.2, "the box to close")

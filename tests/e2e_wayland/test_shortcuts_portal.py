@@ -3,8 +3,11 @@ sway with a portal of the test's own (shortcuts_portal.py) that offers it as
 documented: the program asks once for "Prendre un cliché" on Ctrl+Alt+Shift+C, each
 activation takes one snapshot of exact pixels (none inside a modal loop of the
 program), the tooltip says what the desktop answered, `orbalise --snapshot` keeps
-working, and the session is closed when the program ends. One sway serves every case;
-each starts its own portal and program."""
+working, and the session is closed when the program ends. Where the portal has the
+host registry and wants an application id (xdg-desktop-portal 1.21 and later), the
+program registers its id before anything else, and its next run finds its shortcut
+listed with the user's keys and binds it again without a dialog. One sway serves every case; each starts its own portal and
+program."""
 import json
 import subprocess
 import sys
@@ -21,7 +24,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
 
 from scenarios import ModalLoopPressScenarios  # noqa: E402
 from servers import read_line, stop  # noqa: E402
-from sway import HERE, PROGRAM, SYSTEM_PYTHON, SwayDesktop, SwayTestCase  # noqa: E402
+from sway import APP_ID, HERE, SYSTEM_PYTHON, SwayDesktop, SwayTestCase  # noqa: E402
 from test_wlroots import REFUSAL, Snapshots  # noqa: E402
 from waiting import wait_for  # noqa: E402
 
@@ -41,18 +44,22 @@ def setUpModule():
 
 
 class PortalShortcutCase(SwayTestCase):
-    """Each test starts the portal, answering as `answer` says, then the program."""
+    """Each test starts the portal, answering as `answer` says, with the rules of
+    `portal_rules` (shortcuts_portal.py's options), then the program."""
 
     answer = "bind"
+    portal_rules = ()
 
     def setUp(self):
         self.desktop = _SWAY[0]
         self.output = self.outputs[self.focused]
         self.output_left = 0
-        self.start_program(self.answer)
+        self.start_portal()
+        self.start_program()
 
-    def start_program(self, answer):
-        portal = subprocess.Popen([SYSTEM_PYTHON, "-B", str(HERE / "shortcuts_portal.py"), "--answer", answer],
+    def start_portal(self):
+        portal = subprocess.Popen([SYSTEM_PYTHON, "-B", str(HERE / "shortcuts_portal.py"), "--answer", self.answer,
+                                   *self.portal_rules],
                                   env=self.desktop.base_env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   start_new_session=True)
         self.addCleanup(portal.stdout.close)
@@ -62,6 +69,8 @@ class PortalShortcutCase(SwayTestCase):
             self.desktop.bus_address,
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
         self.addCleanup(self.connection.close_sync, None)
+
+    def start_program(self):
         self.main_window = self.desktop.start()
         self.addCleanup(self.stop_program, self.desktop.program)
 
@@ -92,6 +101,12 @@ class PortalShortcutCase(SwayTestCase):
         except AssertionError:
             self.fail(f"the tooltip says {seen[-1:]!r}, not {text!r}")
 
+    def close_program(self):
+        """Closes the window, which ends the program."""
+        program = self.desktop.program
+        self.desktop.swaymsg(f"[app_id={APP_ID}]", "kill")
+        self.assertEqual(program.wait(timeout=30), 0)
+
     def snapshot_command(self):
         command = self.desktop.launch("--snapshot")
         self.assertEqual(command.wait(timeout=30), 0, self.desktop.output_of(command))
@@ -103,6 +118,9 @@ class BoundByTheDesktop(Snapshots, PortalShortcutCase):
         self.wait_hint("Raccourci : Ctrl+Alt+Shift+C")  # in the desktop's own words
         record = self.record()
         self.assertEqual(record["version_reads"], 1)
+        # A portal without the registry: nothing registered, and no id asked for.
+        self.assertEqual(record["calls"], [["CreateSession", "", None], ["ListShortcuts", "", None],
+                                           ["BindShortcuts", "", None]])
         [session] = record["sessions"]
         self.assertEqual(session["asked"], [ASKED])
         self.assertEqual(session["parent_window"], "")
@@ -123,9 +141,7 @@ class BoundByTheDesktop(Snapshots, PortalShortcutCase):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Capture1.png", "Capture2.png", "Capture3.png"])
 
         # Closing the window ends the program, which closes its session.
-        program = self.desktop.program
-        self.desktop.swaymsg(f"[app_id={PROGRAM.name}]", "kill")
-        self.assertEqual(program.wait(timeout=30), 0)
+        self.close_program()
         self.assertEqual([s["closed"] for s in self.record()["sessions"]], ["by the program"])
 
 
@@ -162,6 +178,38 @@ class TakenWithoutKeys(PortalShortcutCase):
                        "configuration du bureau")
         self.control("DescribeTrigger", "(ss)", "shortcut", "Super+F9")
         self.wait_hint("Raccourci : Super+F9")
+        self.assertEqual(self.activate(), 1)
+        self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))
+
+
+class RegisteredUnderItsId(PortalShortcutCase):
+    """xdg-desktop-portal 1.21 and later: no session without an application id, which
+    the host registry gives; the desktop remembers the keys under it."""
+
+    portal_rules = ("--registry", "--require-app-id")
+
+    def test_the_id_comes_first_and_the_next_run_keeps_the_users_keys_without_a_dialog(self):
+        self.wait_hint("Raccourci : Ctrl+Alt+Shift+C")
+        self.assertEqual(self.record()["calls"], [["Register", APP_ID, None], ["CreateSession", APP_ID, None],
+                                                  ["ListShortcuts", APP_ID, None], ["BindShortcuts", APP_ID, None]])
+        self.assertEqual(self.activate(), 1)
+        self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))
+        # The user gives other keys in the desktop's settings; then the program ends.
+        self.control("DescribeTrigger", "(ss)", "shortcut", "Super+F9")
+        self.wait_hint("Raccourci : Super+F9")
+        self.close_program()
+
+        # Its next run: the desktop lists the shortcut with the user's keys; the
+        # session binds it again, which makes it the session's (a press reaches it),
+        # and the desktop asks nothing.
+        self.start_program()
+        self.wait_hint("Raccourci : Super+F9")
+        record = self.record()
+        self.assertEqual(record["calls"][4:], [["Register", APP_ID, None], ["CreateSession", APP_ID, None],
+                                               ["ListShortcuts", APP_ID, None], ["BindShortcuts", APP_ID, None]])
+        first, second = record["sessions"]
+        self.assertEqual((first["closed"], first["dialog"]), ("by the program", True))
+        self.assertEqual((second["closed"], second["dialog"], second["app_id"]), (None, False, APP_ID))
         self.assertEqual(self.activate(), 1)
         self.assertEqual(self.dismiss_box(REFUSAL), ("Orbalise", REFUSAL))
 

@@ -11,6 +11,7 @@
 #include "ui/gtk/display_server.h"
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
+#include "ui/gtk/portal_registry.h"
 #include "ui/gtk/sound.h"
 #include "ui/platform.h"
 #include "ui/utf8.h"
@@ -23,6 +24,8 @@ namespace {
 
 GMainLoop* runningLoop = nullptr;
 bool quitRequested = false;
+// On Wayland, the session bus connection the portal knows the program's id on.
+gtk::ObjectRef<GDBusConnection> registeredBus;
 
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
@@ -38,6 +41,10 @@ namespace ui::gtk {
 
 std::string ProgramName() { return Utf8FromWide(FileNameWithoutExtension(PosixPathRules, platform::ExecutablePath())); }
 
+void NameProgramForDisplay() {
+    if (OnWayland()) g_set_prgname(ApplicationId);
+}
+
 }  // namespace ui::gtk
 
 namespace ui::platform {
@@ -52,6 +59,9 @@ void StartApplication() {
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
     if (gtk::OnWayland()) {
+        gtk::NameProgramForDisplay();
+        // Before the capture's choice, which may be the first portal call.
+        registeredBus = gtk::RegisterWithPortal();
         gtk::ChooseWaylandCapture();
     } else if (gtk::IsXwayland(gdk_display_get_default())) {
         // Through Xwayland, the screen of native Wayland windows reads as black: a
@@ -69,6 +79,7 @@ void StopApplication() noexcept {
     gtk::CloseSound();
     gtk::SnapshotSegments().Clear();
     gtk::ForgetWaylandCapture();
+    registeredBus.reset();
     quitRequested = false;
 }
 

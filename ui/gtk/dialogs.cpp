@@ -44,7 +44,9 @@ void ShowFatalMessage(const std::wstring& text, const std::wstring& title) noexc
         // Also for a start that only asked the running program for a snapshot.
         if (!g_get_prgname()) g_set_prgname(gtk::ProgramName().c_str());
         gdk_set_allowed_backends(gtk::DisplayBackends());
-        if (gtk_init_check(nullptr, nullptr)) RunMessageDialog(nullptr, text, title, MessageKind::Error);
+        if (!gtk_init_check(nullptr, nullptr)) return;
+        gtk::NameProgramForDisplay();
+        RunMessageDialog(nullptr, text, title, MessageKind::Error);
     } catch (...) {
         // Out of memory: the exit code still says the program failed.
     }

@@ -159,6 +159,30 @@ void PortalShortcut::SessionCreated(std::uint32_t response, GVariant* results) {
     changed_ = BusSignal(bus_.get(), ShortcutsInterface, "ShortcutsChanged", PortalPath, ShortcutsChanged, this);
     closed_ = BusSignal(bus_.get(), "org.freedesktop.portal.Session", "Closed", session, SessionClosed, this);
 
+    // A desktop remembers the shortcuts it bound for the program's id, and lists them
+    // before the session binds any: the keys the user gave in an earlier run.
+    const std::string token = NewToken();
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+    Ask("ListShortcuts", g_variant_new("(oa{sv})", session, &options), token, &PortalShortcut::Listed);
+}
+
+void PortalShortcut::Listed(std::uint32_t response, GVariant* results) {
+    GVariant* raw = nullptr;
+    if (response == 0 && g_variant_lookup(results, "shortcuts", "@a(sa{sv})", &raw)) {
+        const VariantRef shortcuts(raw);
+        if (FindShortcut(shortcuts.get())) Report(shortcuts.get());
+    }
+    // Listed or not, the session binds it: a listed shortcut is only remembered, and
+    // activates no session that did not bind it (KDE Plasma since it stopped binding
+    // remembered shortcuts by itself: its keys stayed dead from the second run on).
+    // Binding a remembered shortcut again asks the user nothing where the desktop does
+    // as the portal's documentation recommends (GNOME, KDE Plasma).
+    Bind();
+}
+
+void PortalShortcut::Bind() {
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
     const std::string description = Utf8FromWide(shortcut_.Description());
@@ -173,7 +197,7 @@ void PortalShortcut::SessionCreated(std::uint32_t response, GVariant* results) {
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     // No parent window: a Wayland window's handle for another client needs the
     // xdg-foreign protocol, and the desktop's dialog stands on its own.
-    Ask("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session, &shortcuts, "", &options), token,
+    Ask("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session_.c_str(), &shortcuts, "", &options), token,
         &PortalShortcut::Bound);
 }
 
@@ -184,23 +208,28 @@ void PortalShortcut::Bound(std::uint32_t response, GVariant* results) {
     Report(shortcuts.get());
 }
 
-void PortalShortcut::Report(GVariant* shortcuts) {
+VariantRef PortalShortcut::FindShortcut(GVariant* shortcuts) {
     GVariantIter iter;
     g_variant_iter_init(&iter, shortcuts);
     const char* id = nullptr;
     GVariant* raw = nullptr;
     while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &raw)) {
-        const VariantRef properties(raw);
-        if (std::string_view(id) != ShortcutId) continue;
-        const char* trigger = nullptr;
-        // A shortcut the desktop took without keys has no description of them, or an
-        // empty one.
-        if (g_variant_lookup(properties.get(), "trigger_description", "&s", &trigger) && *trigger)
-            return input::ShortcutWayChanged(shortcut_, ShortcutWay::DesktopKeys, WideFromUtf8(trigger));
-        return input::ShortcutWayChanged(shortcut_, ShortcutWay::DesktopNoKeys, {});
+        VariantRef properties(raw);
+        if (std::string_view(id) == ShortcutId) return properties;
     }
+    return nullptr;
+}
+
+void PortalShortcut::Report(GVariant* shortcuts) {
+    const VariantRef properties = FindShortcut(shortcuts);
     // Left out of the list: the desktop did not take it.
-    Refused();
+    if (!properties) return Refused();
+    const char* trigger = nullptr;
+    // A shortcut the desktop took without keys has no description of them, or an
+    // empty one.
+    if (g_variant_lookup(properties.get(), "trigger_description", "&s", &trigger) && *trigger)
+        return input::ShortcutWayChanged(shortcut_, ShortcutWay::DesktopKeys, WideFromUtf8(trigger));
+    input::ShortcutWayChanged(shortcut_, ShortcutWay::DesktopNoKeys, {});
 }
 
 void PortalShortcut::Activated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,

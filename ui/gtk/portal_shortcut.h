@@ -1,9 +1,10 @@
 #pragma once
 // The shortcut bound by the desktop through the GlobalShortcuts desktop portal (GNOME
-// 48 and later, KDE Plasma), where no program may hold keys: the program asks once
-// per run for its keys, the desktop (often the user, in a dialog) binds them or not,
-// and each press comes back as a signal. Debian's portal and libportal know no such
-// portal: it is spoken over D-Bus from its documented interface.
+// 48 and later, KDE Plasma), where no program may hold keys: the program binds its
+// shortcut at each run, the desktop (the first time often the user, in a dialog) gives
+// it keys or not and remembers them, and each press comes back as a signal. Debian's
+// portal and libportal know no such portal: it is spoken over D-Bus from its
+// documented interface.
 
 #include <gio/gio.h>
 
@@ -34,7 +35,8 @@ class PortalShortcut {
 public:
     // Asks the session's desktop portal, if it offers GlobalShortcuts, to bind keys to
     // `shortcut` under its description, `preferred` being the keys the program would
-    // like. The answers come through input::ShortcutWayChanged, the presses through
+    // like; the keys of an earlier run, remembered under the program's application id
+    // (ui/gtk/portal_registry.h), are kept. The answers come through input::ShortcutWayChanged, the presses through
     // input::ShortcutPressed; nothing at all where the portal offers no such thing.
     PortalShortcut(GDBusConnection* bus, GlobalShortcut& shortcut, const ShortcutKeys& preferred);
     // Closes the session, and the desktop forgets the keys' link to this run.
@@ -61,7 +63,14 @@ private:
     void Ask(const char* method, GVariant* arguments, const std::string& token, Answered answered);
     void CreateSession();
     void SessionCreated(std::uint32_t response, GVariant* results);
+    // What the desktop remembers for the program already, its keys for the tooltip;
+    // then the binding, which makes them this session's.
+    void Listed(std::uint32_t response, GVariant* results);
+    void Bind();
     void Bound(std::uint32_t response, GVariant* results);
+    // The properties of the program's shortcut in a list of the desktop's, null when
+    // it is not there.
+    static VariantRef FindShortcut(GVariant* shortcuts);
     // The desktop's list of the session's shortcuts, as the tooltip tells it.
     void Report(GVariant* shortcuts);
     void Refused();
