@@ -16,7 +16,8 @@ import unittest
 from pathlib import Path
 
 from mutter import HERE
-from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
+from mutter_desktop import HEIGHT, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
+from sway import APP_ID
 from screencast_backend import BUS_NAME, DESKTOP, write_portal_file
 from servers import stop
 from waiting import wait_for
@@ -172,7 +173,7 @@ class ScreencastStreams(MutterProgramTestCase):
         self.start_program()
         self.choose_home_folder()
         source = self.share("BGRx", ROW, 0, "slides", slide=(1, WHOLE_MONITOR))
-        result = self.act("press", PROGRAM.name, "check box", AUTOMATIC)
+        result = self.act("press", APP_ID, "check box", AUTOMATIC)
         self.assertEqual(result.returncode, 0, result.stderr)
         shown_at = time.monotonic()
         wait_for(lambda: any(n["role"] == "check box" and n["name"] == AUTOMATIC and "checked" in n["states"]
