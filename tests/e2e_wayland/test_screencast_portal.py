@@ -8,7 +8,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from mutter_desktop import HEIGHT, WIDTH, MutterProgramTestCase
+from mutter_desktop import MutterProgramTestCase
 from servers import read_line, stop
 from waiting import wait_for
 

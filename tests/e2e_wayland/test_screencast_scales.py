@@ -6,7 +6,8 @@ exclusive; Label3 shows it, and the snapshot read from the portal's stream holds
 exactly those pixels of the picture painted one picture pixel on each monitor pixel."""
 import unittest
 
-from test_screencast_portal import HEIGHT, WIDTH, PortalDesktop
+from mutter_desktop import HEIGHT, WIDTH
+from test_screencast_portal import PortalDesktop
 
 
 class ZoneInTheMonitorsPixels:

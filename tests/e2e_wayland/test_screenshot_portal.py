@@ -10,8 +10,7 @@ import subprocess
 import unittest
 
 from mutter import HERE
-from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
-from picture import decode_png, first_difference, zone_rgb
+from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, MutterProgramTestCase
 from servers import read_line
 from sway import APP_ID
 from waiting import wait_for
@@ -60,16 +59,6 @@ class ScreenshotPortal(MutterProgramTestCase):
     def captures(self):
         return sorted(p.name for p in self.home.glob("Capture*"))
 
-    def assert_snapshot(self, name):
-        path = self.home / name
-        wait_for(path.exists, 20, 0.1, name)
-        width, height, rgb = decode_png(path)
-        left, top, right, bottom = ZONE
-        self.assertEqual((width, height), (right - left, bottom - top))
-        expected = zone_rgb(ZONE)
-        if rgb != expected:
-            self.fail(f"{name}: pixel {first_difference(rgb, expected, width)} differs from the desktop's screenshot")
-
     def assert_desktop_files_removed(self):
         written = [c["path"] for c in self.screenshot_calls() if c.get("path")]
         self.assertTrue(written)
@@ -84,11 +73,11 @@ class ScreenshotPortal(MutterProgramTestCase):
         self.ready()
         self.press("Prendre un cliché", wait=False)  # answers once the snapshot is taken
         self.wait_label("Cliché n°1")
-        self.assert_snapshot("Capture1.png")
+        self.assert_snapshot(self.home / "Capture1.png")
         self.assert_desktop_files_removed()
         self.snapshot_command()
         self.wait_label("Cliché n°2")
-        self.assert_snapshot("Capture2.png")
+        self.assert_snapshot(self.home / "Capture2.png")
         self.assert_desktop_files_removed()
         # Watching the zone would ask for a screenshot four times a second: refused, and
         # the box is unticked again.
@@ -125,7 +114,7 @@ class ScreenshotPortal(MutterProgramTestCase):
         self.answer()
         self.snapshot_command()
         self.wait_label("Cliché n°4")
-        self.assert_snapshot("Capture4.png")
+        self.assert_snapshot(self.home / "Capture4.png")
         self.assert_desktop_files_removed()
 
     def test_presses_while_the_desktop_answers_wait_their_turn(self):
@@ -138,8 +127,8 @@ class ScreenshotPortal(MutterProgramTestCase):
         second = self.spawn([str(PROGRAM), "--snapshot"])
         self.assertEqual(second.wait(timeout=30), 0)
         self.wait_label("Cliché n°2", timeout=30)
-        self.assert_snapshot("Capture1.png")
-        self.assert_snapshot("Capture2.png")
+        self.assert_snapshot(self.home / "Capture1.png")
+        self.assert_snapshot(self.home / "Capture2.png")
         shots = [c for c in self.screenshot_calls() if c["call"] == "Screenshot"]
         self.assertEqual([c["overlapped"] for c in shots], [False, False])
         self.assert_desktop_files_removed()
