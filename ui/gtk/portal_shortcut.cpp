@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/gtk/desktop_portal.h"
 #include "ui/platform.h"
 #include "ui/utf8.h"
 
@@ -10,8 +11,6 @@ namespace ui::gtk {
 
 namespace {
 
-constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* ShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
 // The session holds this one shortcut; its id stays the same from run to run, so that
 // a desktop that remembers the keys a user gave finds them again.

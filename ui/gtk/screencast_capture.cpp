@@ -1,5 +1,6 @@
 #include "ui/gtk/screencast_capture.h"
 
+#include "ui/gtk/desktop_portal.h"
 #include "ui/gtk/restore_token.h"
 
 namespace ui::gtk::wayland {
@@ -9,8 +10,6 @@ namespace {
 // How long a snapshot waits for the stream's first frame: the stream starts as the
 // user shares the monitor, and the frame follows within moments.
 constexpr std::chrono::milliseconds FirstFrameWait{1500};
-// The portal may be started by this very call, as the session's first user of it.
-constexpr int AnswerTimeMs = 25000;
 constexpr guint32 MonitorSource = 1;  // AvailableSourceTypes' bit for monitors
 
 const wchar_t* const NotYetShared =
@@ -24,7 +23,7 @@ SessionClosedSignals::SessionClosedSignals() : bus_(g_bus_get_sync(G_BUS_TYPE_SE
     // The same connection as libportal's (the process's session bus), whose own
     // subscription then receives them.
     subscription_ = g_dbus_connection_signal_subscribe(
-        bus_.get(), "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Session", "Closed", nullptr, nullptr,
+        bus_.get(), PortalName, "org.freedesktop.portal.Session", "Closed", nullptr, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                                      gpointer) {},
         nullptr, nullptr);
@@ -69,20 +68,10 @@ private:
 bool ScreencastPortalSharesMonitors() {
     GError* raw = nullptr;
     const ObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
-    ErrorRef error(raw);
+    const ErrorRef error(raw);
     if (!bus) return false;
-    raw = nullptr;
-    const VariantRef answer(g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-        "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.freedesktop.portal.ScreenCast", "AvailableSourceTypes"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, AnswerTimeMs, nullptr, &raw));
-    error.reset(raw);
-    if (!answer) return false;
-    GVariant* boxed = nullptr;
-    g_variant_get(answer.get(), "(v)", &boxed);
-    const VariantRef types(boxed);
-    return g_variant_is_of_type(types.get(), G_VARIANT_TYPE_UINT32) &&
+    const VariantRef types = PortalProperty(bus.get(), "org.freedesktop.portal.ScreenCast", "AvailableSourceTypes");
+    return types && g_variant_is_of_type(types.get(), G_VARIANT_TYPE_UINT32) &&
            (g_variant_get_uint32(types.get()) & MonitorSource) != 0;
 }
 

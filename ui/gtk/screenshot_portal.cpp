@@ -2,17 +2,14 @@
 
 #include <gio/gio.h>
 
+#include "ui/gtk/desktop_portal.h"
 #include "ui/gtk/object_ref.h"
 
 namespace ui::gtk::wayland {
 
 namespace {
 
-constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* ScreenshotInterface = "org.freedesktop.portal.Screenshot";
-// The portal may be started by the first call, as the session's first user of it.
-constexpr int CallTimeMs = 25000;
 // The first time, a desktop may ask the user whether programs may take screenshots
 // (xdg-desktop-portal's access dialog); the answer must have time to come.
 constexpr guint AnswerTimeMs = 60000;
@@ -124,14 +121,7 @@ void CloseRequest(GDBusConnection* bus, const std::string& request) {
 
 bool ScreenshotPortalExists() {
     const ObjectRef<GDBusConnection> bus = SessionBus();
-    if (!bus) return false;
-    GError* raw = nullptr;
-    const VariantRef answer(g_dbus_connection_call_sync(
-        bus.get(), PortalName, PortalPath, "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", ScreenshotInterface, "version"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-        CallTimeMs, nullptr, &raw));
-    const ErrorRef error(raw);
-    return answer != nullptr;
+    return bus && PortalProperty(bus.get(), ScreenshotInterface, "version");
 }
 
 std::optional<std::string> TakeDesktopScreenshot(std::wstring& error) {
@@ -155,7 +145,7 @@ std::optional<std::string> TakeDesktopScreenshot(std::wstring& error) {
     GError* raw = nullptr;
     const VariantRef handle(g_dbus_connection_call_sync(bus.get(), PortalName, PortalPath, ScreenshotInterface,
                                                         "Screenshot", g_variant_new("(sa{sv})", "", &options),
-                                                        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, CallTimeMs,
+                                                        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, PortalCallTimeMs,
                                                         nullptr, &raw));
     const ErrorRef callError(raw);
     if (!handle) {
