@@ -20,16 +20,6 @@ constexpr const char* ShortcutId = "shortcut";
 // unique among this connection's and not guessable, as the portal asks.
 std::string NewToken() { return "orbalise" + std::to_string(g_random_int()); }
 
-// Where the portal puts the objects of a connection's requests and sessions: its unique
-// name without the ':' and with '_' for each '.'.
-std::string PortalObjectPath(GDBusConnection* bus, const char* kind, const std::string& token) {
-    std::string sender = g_dbus_connection_get_unique_name(bus);
-    sender.erase(0, 1);
-    for (char& c : sender)
-        if (c == '.') c = '_';
-    return std::string(PortalPath) + "/" + kind + "/" + sender + "/" + token;
-}
-
 bool Cancelled(const ErrorRef& error) { return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED); }
 
 VariantRef FinishCall(GObject* bus, GAsyncResult* result, ErrorRef& error) {
@@ -40,28 +30,6 @@ VariantRef FinishCall(GObject* bus, GAsyncResult* result, ErrorRef& error) {
 }
 
 }  // namespace
-
-BusSignal::BusSignal(GDBusConnection* bus, const char* interface, const char* member, const char* path,
-                     GDBusSignalCallback callback, gpointer data)
-    : bus_(bus),
-      id_(g_dbus_connection_signal_subscribe(bus, PortalName, interface, member, path, nullptr,
-                                             G_DBUS_SIGNAL_FLAGS_NONE, callback, data, nullptr)) {}
-
-BusSignal::~BusSignal() {
-    if (id_ != 0) g_dbus_connection_signal_unsubscribe(bus_, id_);
-}
-
-BusSignal::BusSignal(BusSignal&& other) noexcept
-    : bus_(std::exchange(other.bus_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-
-BusSignal& BusSignal::operator=(BusSignal&& other) noexcept {
-    if (this != &other) {
-        if (id_ != 0) g_dbus_connection_signal_unsubscribe(bus_, id_);
-        bus_ = std::exchange(other.bus_, nullptr);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
 
 PortalShortcut::PortalShortcut(GDBusConnection* bus, GlobalShortcut& shortcut, const ShortcutKeys& preferred)
     : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),

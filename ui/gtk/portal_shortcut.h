@@ -11,25 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/gtk/desktop_portal.h"
 #include "ui/gtk/object_ref.h"
 #include "ui/shortcut.h"
 
 namespace ui::gtk {
-
-// A subscription to a D-Bus signal, ended with its holder: no callback runs after.
-class BusSignal {
-public:
-    BusSignal() = default;
-    BusSignal(GDBusConnection* bus, const char* interface, const char* member, const char* path,
-              GDBusSignalCallback callback, gpointer data);
-    ~BusSignal();
-    BusSignal(BusSignal&& other) noexcept;
-    BusSignal& operator=(BusSignal&& other) noexcept;
-
-private:
-    GDBusConnection* bus_ = nullptr;  // held by the owner of the subscription
-    guint id_ = 0;
-};
 
 class PortalShortcut {
 public:

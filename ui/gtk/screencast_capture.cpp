@@ -22,15 +22,9 @@ SessionClosedSignals::SessionClosedSignals() : bus_(g_bus_get_sync(G_BUS_TYPE_SE
     if (!bus_) return;
     // The same connection as libportal's (the process's session bus), whose own
     // subscription then receives them.
-    subscription_ = g_dbus_connection_signal_subscribe(
-        bus_.get(), PortalName, "org.freedesktop.portal.Session", "Closed", nullptr, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                                     gpointer) {},
-        nullptr, nullptr);
-}
-
-SessionClosedSignals::~SessionClosedSignals() {
-    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
+    closed_ = BusSignal(
+        bus_.get(), "org.freedesktop.portal.Session", "Closed", nullptr,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {}, nullptr);
 }
 
 struct ScreencastCapture::Asking {

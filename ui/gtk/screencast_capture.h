@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/gtk/desktop_portal.h"
 #include "ui/gtk/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
 #include "ui/gtk/screencast_stream.h"
@@ -25,13 +26,12 @@ bool ScreencastPortalSharesMonitors();
 class SessionClosedSignals {
 public:
     SessionClosedSignals();
-    ~SessionClosedSignals();
     SessionClosedSignals(const SessionClosedSignals&) = delete;
     SessionClosedSignals& operator=(const SessionClosedSignals&) = delete;
 
 private:
     ObjectRef<GDBusConnection> bus_;
-    guint subscription_ = 0;
+    BusSignal closed_;
 };
 
 class ScreencastCapture final : public MonitorCapture {

@@ -59,25 +59,6 @@ void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     answer.results.reset(results);
 }
 
-// The Response of one request, subscribed to before the request is made: the bus
-// takes the match rule before the request, sent after it on the same connection, so no
-// answer comes unseen. It is dispatched in the context that is the default now.
-class ResponseSubscription {
-public:
-    ResponseSubscription(GDBusConnection* bus, const std::string& request, Answer& answer)
-        : bus_(bus),
-          id_(g_dbus_connection_signal_subscribe(bus, PortalName, "org.freedesktop.portal.Request", "Response",
-                                                 request.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse,
-                                                 &answer, nullptr)) {}
-    ~ResponseSubscription() { g_dbus_connection_signal_unsubscribe(bus_, id_); }
-    ResponseSubscription(const ResponseSubscription&) = delete;
-    ResponseSubscription& operator=(const ResponseSubscription&) = delete;
-
-private:
-    GDBusConnection* bus_;
-    guint id_;
-};
-
 // Sets `Expired` once the time is over, while `context` runs.
 class Deadline {
 public:
@@ -102,15 +83,6 @@ private:
     bool expired_ = false;
 };
 
-// The object the portal makes for a request with this token: the caller's unique bus
-// name without its colon, dots made underscores.
-std::string RequestPath(std::string sender, const std::string& token) {
-    sender.erase(0, 1);
-    for (char& c : sender)
-        if (c == '.') c = '_';
-    return std::string(PortalPath) + "/request/" + sender + "/" + token;
-}
-
 // Withdraws a request whose answer the program no longer waits for.
 void CloseRequest(GDBusConnection* bus, const std::string& request) {
     g_dbus_connection_call(bus, PortalName, request.c_str(), "org.freedesktop.portal.Request", "Close", nullptr,
@@ -126,18 +98,20 @@ bool ScreenshotPortalExists() {
 
 std::optional<std::string> TakeDesktopScreenshot(std::wstring& error) {
     const ObjectRef<GDBusConnection> bus = SessionBus();
-    const char* unique = bus ? g_dbus_connection_get_unique_name(bus.get()) : nullptr;
-    if (!unique) {
+    if (!bus || !g_dbus_connection_get_unique_name(bus.get())) {
         error = L"Le programme n\u2019est pas relié au bus D-Bus de la session, par lequel le bureau donne ses "
                 L"captures d\u2019écran";
         return std::nullopt;
     }
     static unsigned requests = 0;  // the main thread's alone
     const std::string token = "orbalise" + std::to_string(++requests);
-    const std::string request = RequestPath(unique, token);
+    const std::string request = PortalObjectPath(bus.get(), "request", token);
     const OwnMainContext context;
     Answer answer;
-    const ResponseSubscription subscription(bus.get(), request, answer);
+    // Before the request, so that no answer comes unseen; dispatched in the context that
+    // is the default now.
+    const BusSignal subscription(bus.get(), "org.freedesktop.portal.Request", "Response", request.c_str(), OnResponse,
+                                 &answer);
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
