@@ -44,9 +44,4 @@ bool LiesOnMonitors(const TRect& zone, std::span<const TRect> monitors) {
     return true;
 }
 
-double PixelsPerLogicalPixel(std::int32_t pixelWidth, std::int32_t layoutWidth, std::int32_t wholeScale) {
-    if (layoutWidth <= 0 || (layoutWidth == pixelWidth && wholeScale > 1)) return std::max(wholeScale, 1);
-    return double(pixelWidth) / double(layoutWidth);
-}
-
 }  // namespace ui

@@ -20,12 +20,4 @@ std::vector<TRect> MonitorRects(const ScreenDC& screen);
 // shows nothing, and a copy reads pixels that mean nothing.
 bool LiesOnMonitors(const TRect& zone, std::span<const TRect> monitors);
 
-// A Wayland monitor's pixels per logical pixel, from its width in pixels, the width the
-// desktop lays it out at, and the whole scale it announces (its windows' buffer
-// scale). Most desktops lay monitors out in logical pixels, the pixels over the scale,
-// 1.5 included; GNOME's default layout is in pixels, where the two widths are equal
-// and a window's logical pixel still covers the whole scale's pixels. Without a
-// layout width, the whole scale.
-double PixelsPerLogicalPixel(std::int32_t pixelWidth, std::int32_t layoutWidth, std::int32_t wholeScale);
-
 }  // namespace ui

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "ui/desktop_screenshot.h"
+#include "ui/desktop_capture/desktop_screenshot.h"
 
 namespace {
 

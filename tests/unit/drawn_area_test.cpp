@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/drawn_area.h"
+#include "ui/desktop_capture/drawn_area.h"
 
 namespace {
 

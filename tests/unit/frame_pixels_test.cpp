@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame_pixels.h"
+#include "ui/desktop_capture/frame_pixels.h"
 
 namespace {
 

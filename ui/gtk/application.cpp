@@ -8,15 +8,15 @@
 
 #include "ui/exception.h"
 #include "ui/gtk/application.h"
-#include "ui/gtk/display_server.h"
-#include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/x11/xwayland.h"
+#include "ui/gtk/wayland/monitor_capture.h"
 #include "ui/gtk/object_ref.h"
-#include "ui/gtk/portal_registry.h"
+#include "ui/gtk/portal/host_registry.h"
 #include "ui/gtk/sound.h"
 #include "ui/platform.h"
 #include "ui/utf8.h"
 // After the layer's headers: Xlib's macros (None, Status) would break them.
-#include "ui/gtk/shared_memory.h"
+#include "ui/gtk/x11/mit_shm.h"
 
 namespace ui::platform {
 
@@ -41,8 +41,13 @@ namespace ui::gtk {
 
 std::string ProgramName() { return Utf8FromWide(FileNameWithoutExtension(PosixPathRules, platform::ExecutablePath())); }
 
+const char* DisplayBackends() {
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    return waylandDisplay && *waylandDisplay ? "wayland,x11" : "x11";
+}
+
 void NameProgramForDisplay() {
-    if (OnWayland()) g_set_prgname(ApplicationId);
+    if (wayland::OnWayland()) g_set_prgname(portal::ApplicationId);
 }
 
 }  // namespace ui::gtk
@@ -58,12 +63,12 @@ void StartApplication() {
         throw Exception(L"Impossible de se connecter à l\u2019écran X11 \u00AB " +
                         WideFromUtf8(display && *display ? display : "(DISPLAY n\u2019est pas défini)") + L" \u00BB");
     }
-    if (gtk::OnWayland()) {
+    if (gtk::wayland::OnWayland()) {
         gtk::NameProgramForDisplay();
         // Before the capture's choice, which may be the first portal call.
-        registeredBus = gtk::RegisterWithPortal();
-        gtk::ChooseWaylandCapture();
-    } else if (gtk::IsXwayland(gdk_display_get_default())) {
+        registeredBus = gtk::portal::RegisterApplicationId();
+        gtk::wayland::ChooseCapture();
+    } else if (gtk::x11::IsXwayland(gdk_display_get_default())) {
         // Through Xwayland, the screen of native Wayland windows reads as black: a
         // snapshot would look taken and hold nothing.
         throw Exception(L"Orbalise ne peut pas lire l\u2019écran d\u2019une session Wayland au travers de Xwayland. "
@@ -77,8 +82,8 @@ void StartApplication() {
 
 void StopApplication() noexcept {
     gtk::CloseSound();
-    gtk::SnapshotSegments().Clear();
-    gtk::ForgetWaylandCapture();
+    gtk::x11::SnapshotSegments().Clear();
+    gtk::wayland::ForgetCapture();
     registeredBus.reset();
     quitRequested = false;
 }

@@ -2,7 +2,6 @@
 #include <iostream>
 
 #include "ui/gtk/application.h"
-#include "ui/gtk/display_server.h"
 #include "ui/gtk/focus.h"
 #include "ui/utf8.h"
 

@@ -10,7 +10,7 @@
 #include "ui/exception.h"
 #include "ui/gtk/backdrop.h"
 #include "ui/gtk/focus.h"
-#include "ui/gtk/monitor_capture.h"
+#include "ui/gtk/wayland/monitor_capture.h"
 #include "ui/gtk/screen_dpi.h"
 #include "ui/gtk/widgets.h"
 #include "ui/utf8.h"
@@ -289,7 +289,7 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
             bounds.x = topLeft.X;
             bounds.y = topLeft.Y;
         }
-    } else if (const auto monitorSize = gtk::MonitorWindowSize(monitor)) {
+    } else if (const auto monitorSize = gtk::wayland::MonitorWindowSize(monitor)) {
         bounds.width = monitorSize->Width;
         bounds.height = monitorSize->Height;
     }
@@ -298,7 +298,7 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     // A maximised window without a frame covers the whole monitor, panels included.
     if (p.State == WindowState::Maximized)
         gtk_window_fullscreen_on_monitor(gtkWindow, gtk_widget_get_screen(window->widget), MonitorNumber(monitor));
-    window->monitorScale = gtk::MonitorPixelScale(monitor);
+    window->monitorScale = gtk::wayland::MonitorPixelScale(monitor);
     if (window->monitorScale > 0) {
         window->monitor.reset(GDK_MONITOR(g_object_ref(monitor)));
         bounds.x = bounds.y = 0;  // Wayland places windows itself

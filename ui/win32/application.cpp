@@ -1,5 +1,5 @@
 // The application on Win32: COM for the shell's dialogs, the window class of forms,
-// the message loop and message boxes.
+// the message loop.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -73,18 +73,5 @@ void RunMessageLoop() {
 }
 
 void QuitMessageLoop() { PostQuitMessage(0); }
-
-void ShowMessageBox(Window* mainWindow, const std::wstring& text, const std::wstring& title, MessageKind kind) {
-    const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : 0;
-    HWND owner = GetActiveWindow();
-    if (!owner && mainWindow) owner = mainWindow->handle;
-    // After a shortcut another program has the focus; the process may take it, having
-    // received the last input, and the box must not hide behind that program.
-    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | icon | MB_SETFOREGROUND);
-}
-
-void ShowFatalMessage(const std::wstring& text, const std::wstring& title) noexcept {
-    MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-}
 
 }  // namespace ui::platform

@@ -21,11 +21,7 @@ struct BitmapMemory {
 // long as its zone is set, and the system has few common device contexts to lend.
 struct ScreenSource {};
 
-// GDI tells no program what the others draw: every look copies the area.
-struct ScreenWatch {};
-
 void Release(BitmapMemory* memory) noexcept { delete memory; }
-void Release(ScreenWatch* watch) noexcept { delete watch; }
 
 void Release(ScreenSource* screen) noexcept { delete screen; }
 
@@ -157,9 +153,5 @@ bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, 
 }
 
 std::wstring ScreenCopyErrorText() { return lastCopyError ? win32::SystemErrorMessage(lastCopyError) : std::wstring(); }
-
-Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect&) { return Owned<ScreenWatch>(new ScreenWatch); }
-
-std::optional<bool> ScreenAreaChanged(ScreenWatch&) { return true; }
 
 }  // namespace ui::platform

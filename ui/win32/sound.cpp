@@ -1,4 +1,4 @@
-// Sound and raw-data resources on Win32.
+// The shutter sound on Win32.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -24,14 +24,5 @@ bool PlaySoundFile(const std::wstring& path) {
 }
 
 void StopSound() { PlaySoundCall(nullptr, 0); }
-
-std::optional<std::span<const std::uint8_t>> FindProgramResource(const std::wstring& name) {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;  // resources need no unlocking or freeing
-    if (!data) return std::nullopt;
-    return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), SizeofResource(module, found));
-}
 
 }  // namespace ui::platform
