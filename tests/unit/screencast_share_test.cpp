@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, ScreencastShare,
     testing::Values(
         // The desktop gives the monitor's place.
-        ShareCase{"the zone's monitor, picked", false, {{ZonePlace, ZoneLayout}}, {Larger}, ShareVerdict::ReadAndKeepToken, {}},
+        ShareCase{"the zone's monitor, picked", false, {{ZonePlace, ZoneLayout}}, {Larger},
+                  ShareVerdict::ReadAndKeepToken, {}},
         ShareCase{"the zone's monitor, restored", true, {{ZonePlace, ZoneLayout}}, {Larger, Twin},
                   ShareVerdict::ReadAndKeepToken, {}},
         ShareCase{"the place alone", false, {{ZonePlace, {}}}, {Twin}, ShareVerdict::ReadAndKeepToken, {}},

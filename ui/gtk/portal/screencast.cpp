@@ -136,9 +136,10 @@ void ScreencastCapture::SessionCreated(const PortalAnswer& answer) {
     g_variant_builder_add(&options, "{sv}", "persist_mode", g_variant_new_uint32(PersistUntilRevoked));
     if (!token_.empty())
         g_variant_builder_add(&options, "{sv}", "restore_token", g_variant_new_string(token_.c_str()));
-    request_ = std::make_unique<PortalRequest>(bus_.get(), ScreencastInterface, "SelectSources",
-                                               std::initializer_list<GVariant*>{g_variant_new_object_path(session_.c_str())},
-                                               options, [this](PortalAnswer given) { SourcesSelected(given); });
+    request_ = std::make_unique<PortalRequest>(
+        bus_.get(), ScreencastInterface, "SelectSources",
+        std::initializer_list<GVariant*>{g_variant_new_object_path(session_.c_str())}, options,
+        [this](PortalAnswer given) { SourcesSelected(given); });
 }
 
 void ScreencastCapture::SourcesSelected(const PortalAnswer& answer) {

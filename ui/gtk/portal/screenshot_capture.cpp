@@ -58,7 +58,8 @@ public:
         const std::size_t slash = path.rfind('/');  // an absolute path, as a file uri gives
         name_ = path.substr(slash + 1);
         if (slash == std::string::npos || name_.empty() || name_ == "." || name_ == "..") return;
-        folder_ = FileDescriptor(open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const std::string folderPath = slash == 0 ? "/" : path.substr(0, slash);
+        folder_ = FileDescriptor(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat named {};
         if (!folder_ || fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(named.st_mode))
