@@ -16,7 +16,7 @@ native=(
   cmake make g++ python3 pkg-config dpkg-dev zlib1g-dev
   libgtk-3-dev libx11-dev libxext-dev libxdamage-dev libxfixes-dev libcanberra-dev libwayland-dev
   wayland-protocols
-  libportal-dev libpipewire-0.3-dev libpipewire-0.3-modules  # the ScreenCast portal and its stream
+  libpipewire-0.3-dev libpipewire-0.3-modules  # the ScreenCast portal's stream
   xvfb xdotool imagemagick  # a private display and its screenshot, where there is none
 )
 windows=(

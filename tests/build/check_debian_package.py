@@ -49,7 +49,7 @@ class DebianPackageTest(unittest.TestCase):
         self.assertRegex(self.package.name, r"^orbalise_\d+\.\d+\.\d+_amd64\.deb$")
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
         for library in ("libc6", "libgtk-3-0", "libcanberra0", "libx11-6", "zlib1g", "hicolor-icon-theme",
-                        "libportal1", "libpipewire-0.3-0", "libpipewire-0.3-modules"):
+                        "libpipewire-0.3-0", "libpipewire-0.3-modules"):
             self.assertIn(library, depends)
         contents = subprocess.run(["dpkg-deb", "-c", str(self.package)], capture_output=True, text=True,
                                   check=True).stdout

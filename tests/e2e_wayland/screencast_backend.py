@@ -3,10 +3,17 @@ xdg-desktop-portal: it shares, without asking anyone, the PipeWire node that the
 names, so that the test decides what the program receives (tests/probe/pipewire_source.c
 sends it). It serves org.freedesktop.impl.portal.ScreenCast and the Session objects that
 the portal expects of a backend, and, for the test, a method that names the node of the
-next sharing, one that tells what the program asked for last and one that ends the
-sharing as a user does from the desktop. Every call is answered
-at once, as by a desktop that asks no one: no request outlives its call, so none has an
-object for the portal to close.
+next sharing and the monitor it stands for (its place, or none as older KDE Plasma
+gives, and its size), one that tells what the program asked for at each selection, one
+that tells how many sessions the program closed, and one that ends the sharing as a
+user does from the desktop. Every call is answered at once, as by a desktop that asks
+no one: no request outlives its call, so none has an object for the portal to close.
+
+Like a desktop, it gives the portal restore data for each sharing, which the portal
+keeps under a restore token for the program; a selection with the token comes back
+with that data, and the sharing then restores the monitor it names, without the pick
+that ShareNext stands for; RestoreAt moves that monitor (the monitors rearranged since),
+so that a token brings another monitor than the one it was made for.
 
     screencast_backend.py           (on the session bus of DBUS_SESSION_BUS_ADDRESS)
 
@@ -55,9 +62,16 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml("""
     <method name="ShareNext">
       <arg type="u" name="node" direction="in"/>
       <arg type="u" name="width" direction="in"/><arg type="u" name="height" direction="in"/>
+      <arg type="ai" name="position" direction="in"/>
     </method>
-    <method name="LastSelection">
-      <arg type="a{sv}" name="options" direction="out"/>
+    <method name="RestoreAt">
+      <arg type="ai" name="position" direction="in"/>
+    </method>
+    <method name="Selections">
+      <arg type="aa{sv}" name="options" direction="out"/>
+    </method>
+    <method name="ClosedSessions">
+      <arg type="u" name="count" direction="out"/>
     </method>
     <method name="EndSharing"/>
   </interface>
@@ -72,8 +86,10 @@ def write_portal_file(folder):
 class Backend:
     def __init__(self, connection):
         self.connection = connection
-        self.next_stream = None  # (node, width, height) of the next sharing
-        self.selection = GLib.Variant("a{sv}", {})
+        self.next_stream = None  # (node, width, height, position) of the next sharing
+        self.restored_at = None  # where a restored monitor is now, if it moved
+        self.selections = []  # the options of every selection, the last one last
+        self.closed = 0  # sessions closed by their program
         self.objects = {}  # object path -> registration id, of the open sessions
         screencast, self.session_interface, test = INTERFACES.interfaces
         connection.register_object(OBJECT_PATH, screencast, self.call, self.get_property, None)
@@ -102,26 +118,33 @@ class Backend:
         return GLib.Variant("(ua{sv})", (SUCCESS, {"session_id": GLib.Variant("s", session)}))
 
     def SelectSources(self, path, parameters):
-        self.selection = parameters.get_child_value(3)
+        self.selections.append(parameters.get_child_value(3))
         return GLib.Variant("(ua{sv})", (SUCCESS, {}))
 
     def Start(self, path, parameters):
         if self.next_stream is None:
             return GLib.Variant("(ua{sv})", (CANCELLED, {}))
-        node, width, height = self.next_stream
-        stream = {"position": GLib.Variant("(ii)", (0, 0)), "size": GLib.Variant("(ii)", (width, height)),
-                  "source_type": GLib.Variant("u", MONITOR)}
+        node, width, height, position = self.next_stream
+        restore = self.selections[-1].lookup_value("restore_data", None) if self.selections else None
+        if restore is not None:  # the monitor the token was made for
+            position, (width, height) = restore.unpack()[2]
+            position = self.restored_at if self.restored_at is not None else position
+        stream = {"size": GLib.Variant("(ii)", (width, height)), "source_type": GLib.Variant("u", MONITOR)}
+        if position:
+            stream["position"] = GLib.Variant("(ii)", tuple(position))
         # Data to restore the sharing with, which the portal keeps and answers with a
         # restore token: the program writes it down, which tells the test that the
         # answer reached it.
         return GLib.Variant("(ua{sv})", (SUCCESS, {
             "streams": GLib.Variant("a(ua{sv})", [(node, stream)]),
             "persist_mode": GLib.Variant("u", 2),
-            "restore_data": GLib.Variant("(suv)", (DESKTOP, 1, GLib.Variant("u", node)))}))
+            "restore_data": GLib.Variant("(suv)", (DESKTOP, 1, GLib.Variant("(ai(ii))",
+                                                                             (list(position), (width, height)))))}))
 
     # --- a session's object ----------------------------------------------------------
 
     def Close(self, path, parameters):
+        self.closed += 1
         self.unexport(path)
         return None
 
@@ -131,8 +154,15 @@ class Backend:
         self.next_stream = parameters.unpack()
         return None
 
-    def LastSelection(self, path, parameters):
-        return GLib.Variant.new_tuple(self.selection)
+    def RestoreAt(self, path, parameters):
+        self.restored_at = parameters.unpack()[0]
+        return None
+
+    def Selections(self, path, parameters):
+        return GLib.Variant.new_tuple(GLib.Variant.new_array(GLib.VariantType("a{sv}"), self.selections))
+
+    def ClosedSessions(self, path, parameters):
+        return GLib.Variant("(u)", (self.closed,))
 
     def EndSharing(self, path, parameters):
         """Closes every session, as a desktop does when the user stops the sharing."""

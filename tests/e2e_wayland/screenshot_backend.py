@@ -8,8 +8,10 @@ file in the pictures folder and answers with its uri.
   screenshot_backend.py BUS_NAME CONTROL LOG PICTURES WIDTH HEIGHT
 
 CONTROL, read at each call, is JSON: {"response": 0|1|2, "size": [w, h] (the monitor's
-by default), "delay": seconds before answering}. Each call is appended to LOG as a
-line of JSON. Prints "ready" once it owns BUS_NAME."""
+by default), "delay": seconds before answering, "folder": where to write the new file
+(PICTURES by default), "existing": a file to name in the answer instead of a new one, as
+a desktop in error might}. Each call is appended to LOG as a line of JSON. Prints
+"ready" once it owns BUS_NAME."""
 import json
 import sys
 from pathlib import Path
@@ -59,6 +61,13 @@ INTERFACES = Gio.DBusNodeInfo.new_for_xml("""
 </node>""").interfaces
 
 
+def write_picture(path, width, height):
+    """The known test picture, `width` × `height`, as a PNG file at `path`."""
+    rows = b"".join(picture(width, height))
+    GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(rows), GdkPixbuf.Colorspace.RGB, False, 8, width, height,
+                                    width * 3).savev(str(path), "png", [], [])
+
+
 class Backend:
     def __init__(self, control, log, pictures, width, height):
         self.control, self.log, self.pictures = Path(control), Path(log), Path(pictures)
@@ -75,14 +84,14 @@ class Backend:
         response = wanted.get("response", 0)
         results = {}
         path = None
-        if response == 0:
+        if response == 0 and "existing" in wanted:
+            results["uri"] = GLib.Variant("s", Gio.File.new_for_path(wanted["existing"]).get_uri())
+        elif response == 0:
             width, height = wanted.get("size", self.size)
             self.count += 1
             # Named as GNOME names its screenshots, spaces and all, which the uri escapes.
-            path = self.pictures / f"Screenshot from call {self.count}.png"
-            rows = b"".join(picture(width, height))
-            GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(rows), GdkPixbuf.Colorspace.RGB, False, 8, width, height,
-                                            width * 3).savev(str(path), "png", [], [])
+            path = Path(wanted.get("folder", self.pictures)) / f"Screenshot from call {self.count}.png"
+            write_picture(path, width, height)
             results["uri"] = GLib.Variant("s", Gio.File.new_for_path(str(path)).get_uri())
         self.note({"call": "Screenshot", "options": dict(options), "path": str(path) if path else None,
                    "overlapped": self.answering > 0})

@@ -5,7 +5,10 @@ read exactly; empty, corrupted and short buffers never replace the last whole fr
 stream that never sends a frame, or that ends, and a sharing that the desktop ends, are
 refused, and nothing is written. Automatic snapshots copy the zone only when a frame's
 damage (SPA_META_VideoDamage) meets it, or when a frame does not say where it drew; each
-new picture is saved once it has settled, exactly as sent.
+new picture is saved once it has settled, exactly as sent. The desktop's restore token
+is kept only for the zone's monitor, and one that brings another is forgotten; where
+the desktop gives no monitor's place, the stream's size is checked; a token file that is
+not a small token's is ignored, and said once.
 Headless mutter shows the program and its overlay; the stream stands for its monitor."""
 import os
 import select
@@ -16,7 +19,7 @@ import unittest
 from pathlib import Path
 
 from mutter import HERE
-from mutter_desktop import HEIGHT, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
+from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterProgramTestCase
 from sway import APP_ID
 from screencast_backend import BUS_NAME, DESKTOP, write_portal_file
 from servers import stop
@@ -32,6 +35,9 @@ LAYOUTS = [(pixel_format, stride, offset) for pixel_format in ("BGRx", "RGBx", "
            for stride, offset in ((ROW, 0), (ROW + 256, 0), (ROW + 3, 7))]
 NO_FRAME = "Le bureau n\u2019a encore envoyé aucune image de l\u2019écran"
 ENDED = "Le partage de l\u2019écran a pris fin"
+OTHER_MONITOR = "Le bureau partage un autre écran que celui de la zone"
+RIGHT_OF_THE_ZONES = [WIDTH, 0]  # the place of a monitor right of the zone's, in the desktop's layout
+NOT_A_TOKEN = "n\u2019est pas un jeton de partage d\u2019écran"
 MONITOR, HIDDEN_CURSOR, PERSISTENT = 1, 1, 2
 AUTOMATIC = "Cliché automatique"
 SETTLE, PERIOD = 1.0, 0.25  # docs/automatic-snapshots.md: SettleTime, and the watcher's period
@@ -88,10 +94,15 @@ class ScreencastStreams(MutterProgramTestCase):
         return self.connection.call_sync(BUS_NAME, "/org/orbalise/test", "org.orbalise.test.ScreenCastBackend",
                                          method, args, None, 0, 10000, None).unpack()
 
-    def share(self, pixel_format, stride, offset, mode, slide=()):
+    def selections(self):
+        """What the program asked the desktop for at each selection of a source."""
+        return self.backend("Selections")[0]
+
+    def share(self, pixel_format, stride, offset, mode, slide=(), position=(0, 0)):
         """Selects the zone anew, which the desktop answers with a stream of its monitor
-        from a new source; returns the source once the program reads its stream. A
-        source of slides shows `slide` (Source.show's arguments) from the start."""
+        from a new source (at `position` in the desktop's layout, none when empty);
+        returns the source once the program reads its stream. A source of slides shows
+        `slide` (Source.show's arguments) from the start."""
         source = Source(self.spawn([str(SOURCE), pixel_format, str(WIDTH), str(HEIGHT), str(stride), str(offset), mode],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE))
         self.addCleanup(stop, source.process)
@@ -99,12 +110,27 @@ class ScreencastStreams(MutterProgramTestCase):
         self.assertRegex(node, r"^node \d+$")
         if slide:
             source.show(*slide)
-        self.backend("ShareNext", GLib.Variant("(uuu)", (int(node.split()[1]), WIDTH, HEIGHT)))
+        self.backend("ShareNext", GLib.Variant("(uuuai)", (int(node.split()[1]), WIDTH, HEIGHT, list(position))))
         token_before = self.token_written()
         self.select_zone()
         self.wait_shared(token_before)
         self.assertEqual(source.line(), "linked")
         return source
+
+    def share_refused(self, size, position):
+        """Selects the zone anew, which the desktop answers with a monitor of `size` at
+        `position` (none when empty), not the zone's: once the program has ended that
+        sharing, a snapshot says why and writes nothing."""
+        closed = self.backend("ClosedSessions")[0]
+        self.backend("ShareNext", GLib.Variant("(uuuai)", (0, *size, list(position))))
+        self.select_zone()
+        wait_for(lambda: self.backend("ClosedSessions")[0] > closed, 30, 0.1, "the program to end the sharing")
+        self.assert_refused(OTHER_MONITOR)
+
+    def snapshot_exact(self):
+        path = self.snapshot()
+        self.wait_label(f"Cliché n°{self.snapshots}")
+        self.assert_snapshot(path)
 
     def end_sharing(self):
         """Ends the sharing from the desktop; returns once the portal has told its
@@ -221,7 +247,7 @@ class ScreencastStreams(MutterProgramTestCase):
                 self.assert_snapshot(path)
                 stop(source.process)
         # What the program asked the desktop for: a monitor, without the cursor, kept.
-        selection = self.backend("LastSelection")[0]
+        selection = self.selections()[-1]
         self.assertEqual((selection.get("types"), selection.get("cursor_mode"), selection.get("persist_mode")),
                          (MONITOR, HIDDEN_CURSOR, PERSISTENT))
 
@@ -251,6 +277,64 @@ class ScreencastStreams(MutterProgramTestCase):
             self.share("BGRA", ROW, 0, "frames")  # its stream goes on: only the portal's signal tells
             self.end_sharing()
             self.assert_refused(ENDED)
+
+
+    def test_the_restore_token_goes_with_the_zones_monitor_alone(self):
+        self.start_program()
+        self.choose_home_folder()
+
+        with self.subTest("another monitor picked: refused, and its token not kept"):
+            self.share_refused((WIDTH, HEIGHT), RIGHT_OF_THE_ZONES)
+            self.assertFalse(self.token_file().exists())
+
+        with self.subTest("the zone's monitor picked next: the desktop asks without a token"):
+            source = self.share("BGRx", ROW, 0, "frames")
+            self.assertNotIn("restore_data", self.selections()[-1])
+            self.snapshot_exact()
+            stop(source.process)
+
+        with self.subTest("a kept token that brings another monitor: forgotten, and the desktop asks"):
+            self.backend("RestoreAt", GLib.Variant("(ai)", (RIGHT_OF_THE_ZONES,)))  # the monitors rearranged
+            asked = len(self.selections())
+            source = self.share("BGRx", ROW, 0, "frames")
+            self.assertEqual(["restore_data" in s for s in self.selections()[asked:]], [True, False])
+            self.snapshot_exact()
+            stop(source.process)
+
+        with self.subTest("no place given (older KDE Plasma): the stream's size is checked"):
+            self.token_file().unlink()  # a desktop of its own, which made no token yet
+            self.share_refused((WIDTH + 224, HEIGHT + 168), ())
+            source = self.share("BGRx", ROW, 0, "frames", position=())
+            self.snapshot_exact()
+            stop(source.process)
+            # The one monitor of that size: its token is kept.
+            self.assertTrue(self.token_file().read_text())
+
+    def test_a_token_file_that_is_no_small_token_is_ignored_and_said_once(self):
+        errors = self.scratch / "stderr"
+        with open(errors, "wb") as out:
+            self.spawn([str(PROGRAM)], stderr=out)
+        self.wait_label("Zone : ")
+        self.choose_home_folder()
+        token = self.token_file()
+        token.parent.mkdir(parents=True)
+        real = self.scratch / "a-token"
+        real.write_text("unknown")
+        for kind, make in (("a named pipe", lambda: os.mkfifo(token)),  # froze the program, waiting for a writer
+                           ("bytes that are not UTF-8", lambda: token.write_bytes(b"\xff\xfe\x80token")),
+                           ("a link to a token", lambda: token.symlink_to(real))):
+            with self.subTest(kind):
+                token.unlink(missing_ok=True)
+                make()
+                source = self.share("BGRx", ROW, 0, "frames")  # asked without a token, the new one kept
+                self.assertNotIn("restore_data", self.selections()[-1])
+                self.assertTrue(token.is_file() and not token.is_symlink())
+                self.snapshot_exact()
+                stop(source.process)
+        said = errors.read_text(errors="replace")
+        self.assertEqual(said.count(NOT_A_TOKEN), 1, said)
+        # Not the flood of GLib's criticals that bytes passed on as a token made.
+        self.assertNotIn("GLib-CRITICAL", said)
 
 
 if __name__ == "__main__":

@@ -3,14 +3,17 @@ ScreenCast portal, only the Screenshot portal: GNOME's compositor (mutter, headl
 with the real xdg-desktop-portal, whose one backend is the tests' own
 (screenshot_backend.py), which writes a screenshot of the monitor to a new file at
 each call, as some desktops do. Each snapshot holds exactly the zone of the desktop's
-screenshot, the desktop's file is gone after it, and a screenshot the desktop refuses,
-fails or gives at another size is said in a box and writes nothing."""
+screenshot, the desktop's file is gone after it (only a file it made for the snapshot,
+where desktops write screenshots: never a picture of the user's that its answer names),
+and a screenshot the desktop refuses, fails or gives at another size is said in a box
+and writes nothing."""
 import json
 import subprocess
 import unittest
 
 from mutter import HERE
 from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, MutterProgramTestCase
+from screenshot_backend import write_picture
 from servers import read_line
 from sway import APP_ID
 from waiting import wait_for
@@ -26,8 +29,10 @@ NO_AUTOMATIC = "Le cliché automatique n\u2019est pas possible sur ce bureau"
 class ScreenshotPortal(MutterProgramTestCase):
     def setUp(self):
         super().setUp()
+        # The user's pictures, under their French name.
         self.pictures = self.home / "Images"
         self.pictures.mkdir()
+        (self.scratch / "config" / "user-dirs.dirs").write_text('XDG_PICTURES_DIR="$HOME/Images"\n')
         self.control = self.scratch / "screenshot-control.json"
         self.calls = self.scratch / "screenshot-calls.log"
         portals = self.scratch / "portals"
@@ -116,6 +121,30 @@ class ScreenshotPortal(MutterProgramTestCase):
         self.wait_label("Cliché n°4")
         self.assert_snapshot(self.home / "Capture4.png")
         self.assert_desktop_files_removed()
+
+    def test_only_a_file_the_desktop_made_for_the_snapshot_where_it_writes_screenshots_is_removed(self):
+        self.ready()
+        mine = self.pictures / "Mon écran.png"  # a screenshot of the user's, of the monitor's size
+        write_picture(mine, WIDTH, HEIGHT)
+        written = mine.read_bytes()
+        documents = self.home / "Documents"
+        screenshots = self.pictures / "Captures d\u2019écran"
+        for folder in (documents, screenshots):
+            folder.mkdir()
+        new_in_documents = documents / "Screenshot from call 1.png"
+        for number, (control, left) in enumerate((
+                ({"existing": str(mine)}, {mine}),  # an answer in error names it
+                ({"folder": str(documents)}, {mine, new_in_documents}),  # not where screenshots go
+                ({"folder": str(screenshots)}, {mine, new_in_documents})), 1):
+            with self.subTest(control=control):
+                self.answer(**control)
+                self.snapshot_command()
+                self.wait_label(f"Cliché n°{number}")
+                self.assert_snapshot(self.home / f"Capture{number}.png")
+                files = {f for folder in (self.pictures, documents, screenshots) for f in folder.iterdir()
+                         if f.is_file()}
+                self.assertEqual(files, left)
+        self.assertEqual(mine.read_bytes(), written)
 
     def test_presses_while_the_desktop_answers_wait_their_turn(self):
         """The press waits for the desktop's answer; another press meanwhile runs after

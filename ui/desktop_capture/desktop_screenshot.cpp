@@ -1,5 +1,7 @@
 #include "ui/desktop_capture/desktop_screenshot.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -57,6 +59,15 @@ std::wstring ScreenshotSizeRefusal(TSize picture, TSize monitor) {
     return L"La capture d\u2019écran du bureau mesure " + SizeText(picture) + L" pixels et l\u2019écran de la zone " +
            SizeText(monitor) + L" : elle ne montre pas cet écran seul (le bureau a plusieurs écrans, ou l\u2019écran "
            L"a changé de taille depuis le choix de la zone)";
+}
+
+bool MayRemoveDesktopFile(const DesktopFileStatus& file, FileTime requested, const ScreenshotFolders& folders) {
+    if (!file.regular || file.born.value_or(file.changed) < requested) return false;
+    const auto among = [](const std::vector<FileIdentity>& list, const FileIdentity& folder) {
+        return std::find(list.begin(), list.end(), folder) != list.end();
+    };
+    return among(folders.pictures, file.folder) || among(folders.pictures, file.folderParent) ||
+           among(folders.temporary, file.folder);
 }
 
 }  // namespace ui

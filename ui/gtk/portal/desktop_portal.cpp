@@ -17,6 +17,11 @@ VariantRef PortalProperty(GDBusConnection* bus, const char* interface, const cha
     return VariantRef(value);
 }
 
+std::string NewObjectToken() {
+    static unsigned made = 0;  // the main thread's alone
+    return "orbalise" + std::to_string(++made) + "_" + std::to_string(g_random_int());
+}
+
 // The connection's unique name without its ':', with '_' for each '.'.
 std::string PortalObjectPath(GDBusConnection* bus, const char* kind, const std::string& token) {
     std::string sender = g_dbus_connection_get_unique_name(bus);

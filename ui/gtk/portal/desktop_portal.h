@@ -22,6 +22,9 @@ inline constexpr int PortalCallTimeMs = 25000;
 // does not offer that interface (or no portal runs).
 VariantRef PortalProperty(GDBusConnection* bus, const char* interface, const char* property);
 
+// A new token for the object of a request or a session, the last element of its path:
+// unique among the program's and not guessable, as the portal asks.
+std::string NewObjectToken();
 // Where the portal puts the object of `bus`'s request or session (`kind`) named by
 // `token`, which the caller picks.
 std::string PortalObjectPath(GDBusConnection* bus, const char* kind, const std::string& token);

@@ -16,19 +16,6 @@ constexpr const char* ShortcutsInterface = "org.freedesktop.portal.GlobalShortcu
 // a desktop that remembers the keys a user gave finds them again.
 constexpr const char* ShortcutId = "shortcut";
 
-// The last element of the Request and Session objects' paths, which the caller picks:
-// unique among this connection's and not guessable, as the portal asks.
-std::string NewToken() { return "orbalise" + std::to_string(g_random_int()); }
-
-bool Cancelled(const ErrorRef& error) { return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED); }
-
-VariantRef FinishCall(GObject* bus, GAsyncResult* result, ErrorRef& error) {
-    GError* raw = nullptr;
-    VariantRef answer(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
-    error.reset(raw);
-    return answer;
-}
-
 }  // namespace
 
 GlobalShortcutsSession::GlobalShortcutsSession(GDBusConnection* bus, GlobalShortcut& shortcut, const ShortcutKeys& preferred)
@@ -46,9 +33,7 @@ GlobalShortcutsSession::GlobalShortcutsSession(GDBusConnection* bus, GlobalShort
 GlobalShortcutsSession::~GlobalShortcutsSession() {
     g_cancellable_cancel(cancellable_.get());
     // Neither answer is waited for; the messages leave before the program does.
-    if (!request_.empty())
-        g_dbus_connection_call(bus_.get(), PortalName, request_.c_str(), "org.freedesktop.portal.Request", "Close",
-                               nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    request_.reset();  // closed, if not answered yet
     if (!session_.empty())
         g_dbus_connection_call(bus_.get(), PortalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
                                nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
@@ -56,70 +41,37 @@ GlobalShortcutsSession::~GlobalShortcutsSession() {
 }
 
 void GlobalShortcutsSession::VersionRead(GObject* bus, GAsyncResult* result, gpointer self) {
-    ErrorRef error;
-    const VariantRef version = FinishCall(bus, result, error);
-    if (Cancelled(error) || !version) return;
+    GError* raw = nullptr;
+    const VariantRef version(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
+    const ErrorRef error(raw);
+    // Cancelled once the session is gone: only then may it be touched.
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) || !version) return;
     static_cast<GlobalShortcutsSession*>(self)->CreateSession();
 }
 
 void GlobalShortcutsSession::CreateSession() {
     input::ShortcutWayChanged(shortcut_, ShortcutWay::DesktopAsked, {});
-    const std::string token = NewToken();
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(NewToken().c_str()));
-    Ask("CreateSession", g_variant_new("(a{sv})", &options), token, &GlobalShortcutsSession::SessionCreated);
+    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(NewObjectToken().c_str()));
+    Ask("CreateSession", {}, options, &GlobalShortcutsSession::SessionCreated);
 }
 
-void GlobalShortcutsSession::Ask(const char* method, GVariant* arguments, const std::string& token, Answered answered) {
-    request_ = PortalObjectPath(bus_.get(), "request", token);
-    answered_ = answered;
-    response_ = BusSignal(bus_.get(), "org.freedesktop.portal.Request", "Response", request_.c_str(), Responded, this);
-    g_dbus_connection_call(bus_.get(), PortalName, PortalPath, ShortcutsInterface, method, arguments,
-                           G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(), RequestMade, this);
-}
-
-void GlobalShortcutsSession::RequestMade(GObject* bus, GAsyncResult* result, gpointer self) {
-    ErrorRef error;
-    const VariantRef handle = FinishCall(bus, result, error);
-    if (Cancelled(error)) return;
-    auto& portal = *static_cast<GlobalShortcutsSession*>(self);
-    if (!handle) {
-        portal.request_.clear();
-        portal.response_ = BusSignal();
-        return portal.Refused();
-    }
-    // A portal older than the documented paths names its own object: the answer comes
-    // from there.
-    const char* path = nullptr;
-    g_variant_get(handle.get(), "(&o)", &path);
-    if (portal.request_ != path) {
-        portal.request_ = path;
-        portal.response_ = BusSignal(portal.bus_.get(), "org.freedesktop.portal.Request", "Response", path, Responded,
-                                     &portal);
-    }
-}
-
-void GlobalShortcutsSession::Responded(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                               GVariant* parameters, gpointer self) {
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
-    auto& portal = *static_cast<GlobalShortcutsSession*>(self);
-    guint32 response = 0;
-    GVariant* raw = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &response, &raw);
-    const VariantRef results(raw);
-    portal.request_.clear();
-    portal.response_ = BusSignal();
-    (portal.*std::exchange(portal.answered_, nullptr))(response, results.get());
+void GlobalShortcutsSession::Ask(const char* method, std::initializer_list<GVariant*> arguments,
+                                 GVariantBuilder& options, Answered answered) {
+    request_ = std::make_unique<PortalRequest>(
+        bus_.get(), ShortcutsInterface, method, arguments, options,
+        [this, answered](PortalAnswer answer) { (this->*answered)(answer.response, answer.results.get()); });
 }
 
 void GlobalShortcutsSession::SessionCreated(std::uint32_t response, GVariant* results) {
     // The session's path comes as a string ('s', as the portal has always sent it),
     // or as an object path.
     const char* session = nullptr;
-    if (response != 0 || (!g_variant_lookup(results, "session_handle", "&s", &session) &&
-                          !g_variant_lookup(results, "session_handle", "&o", &session)))
+    if (response != 0 ||
+        (!g_variant_lookup(results, "session_handle", "&s", &session) &&
+         !g_variant_lookup(results, "session_handle", "&o", &session)) ||
+        !g_variant_is_object_path(session))
         return Refused();
     session_ = session;
     activated_ = BusSignal(bus_.get(), ShortcutsInterface, "Activated", PortalPath, Activated, this);
@@ -128,11 +80,9 @@ void GlobalShortcutsSession::SessionCreated(std::uint32_t response, GVariant* re
 
     // A desktop remembers the shortcuts it bound for the program's id, and lists them
     // before the session binds any: the keys the user gave in an earlier run.
-    const std::string token = NewToken();
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    Ask("ListShortcuts", g_variant_new("(oa{sv})", session, &options), token, &GlobalShortcutsSession::Listed);
+    Ask("ListShortcuts", {g_variant_new_object_path(session)}, options, &GlobalShortcutsSession::Listed);
 }
 
 void GlobalShortcutsSession::Listed(std::uint32_t response, GVariant* results) {
@@ -158,14 +108,13 @@ void GlobalShortcutsSession::Bind() {
     GVariantBuilder shortcuts;
     g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
     g_variant_builder_add(&shortcuts, "(sa{sv})", ShortcutId, &properties);
-    const std::string token = NewToken();
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     // No parent window: a Wayland window's handle for another client needs the
     // xdg-foreign protocol, and the desktop's dialog stands on its own.
-    Ask("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", session_.c_str(), &shortcuts, "", &options), token,
-        &GlobalShortcutsSession::Bound);
+    Ask("BindShortcuts",
+        {g_variant_new_object_path(session_.c_str()), g_variant_builder_end(&shortcuts), g_variant_new_string("")},
+        options, &GlobalShortcutsSession::Bound);
 }
 
 void GlobalShortcutsSession::Bound(std::uint32_t response, GVariant* results) {

@@ -4,16 +4,18 @@
 // Plasma), where no program may hold keys: the program binds its
 // shortcut at each run, the desktop (the first time often the user, in a dialog) gives
 // it keys or not and remembers them, and each press comes back as a signal. Debian's
-// portal and libportal know no such portal: it is spoken over D-Bus from its
-// documented interface.
+// portal knows no such portal: it is spoken from its documented interface.
 
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
-#include "ui/gtk/portal/desktop_portal.h"
 #include "ui/gtk/object_ref.h"
+#include "ui/gtk/portal/desktop_portal.h"
+#include "ui/gtk/portal/request.h"
 #include "ui/shortcut.h"
 
 namespace ui::gtk::portal {
@@ -35,9 +37,6 @@ private:
     using Answered = void (GlobalShortcutsSession::*)(std::uint32_t response, GVariant* results);
 
     static void VersionRead(GObject* bus, GAsyncResult* result, gpointer self);
-    static void RequestMade(GObject* bus, GAsyncResult* result, gpointer self);
-    static void Responded(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                          GVariant* parameters, gpointer self);
     static void Activated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer self);
     static void ShortcutsChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -45,9 +44,10 @@ private:
     static void SessionClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                               GVariant* parameters, gpointer self);
 
-    // Calls a portal method that answers through a Request object's Response signal,
-    // listened for before the call, at the path the portal documents.
-    void Ask(const char* method, GVariant* arguments, const std::string& token, Answered answered);
+    // Calls a portal method that answers through a request (request.h); `answered`
+    // takes the answer.
+    void Ask(const char* method, std::initializer_list<GVariant*> arguments, GVariantBuilder& options,
+             Answered answered);
     void CreateSession();
     void SessionCreated(std::uint32_t response, GVariant* results);
     // What the desktop remembers for the program already, its keys for the tooltip;
@@ -66,9 +66,7 @@ private:
     GlobalShortcut& shortcut_;
     std::string preferred_;
     ObjectRef<GCancellable> cancellable_;
-    std::string request_;  // the pending request's object, empty when none is
-    Answered answered_ = nullptr;
-    BusSignal response_;
+    std::unique_ptr<PortalRequest> request_;  // the last one made
     std::string session_;  // the session's object, empty until it is made and once it ends
     BusSignal activated_;
     BusSignal changed_;

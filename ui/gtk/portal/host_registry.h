@@ -3,8 +3,8 @@
 // sandbox has no id of its own for the portal, and xdg-desktop-portal 1.21 and later
 // open no GlobalShortcuts session without one; the desktop also keeps the keys a user
 // gave under it, from run to run. The portal learns it through its host registry
-// (org.freedesktop.host.portal.Registry, 1.19.4 and later), which Debian's portal and
-// libportal do not know: it is spoken over D-Bus from its documented interface.
+// (org.freedesktop.host.portal.Registry, 1.19.4 and later), which Debian's portal does
+// not know: it is spoken over D-Bus from its documented interface.
 
 #include <gio/gio.h>
 
@@ -18,7 +18,7 @@ namespace ui::gtk::portal {
 inline constexpr const char* ApplicationId = "org.orbalise.Orbalise";
 
 // Registers ApplicationId for the session bus connection that every portal call of the
-// program goes through (GLib's shared one, libportal's too), which the portal allows
+// program goes through (GLib's shared one), which the portal allows
 // once and only before any other call of that connection: it is done first, and the
 // connection is held for the whole run. A portal without the registry (Debian 12's
 // 1.16), or one that refuses (a sandboxed program, one registered already), leaves

@@ -1,35 +1,51 @@
 #include "ui/gtk/portal/screencast.h"
 
-#include "ui/gtk/portal/desktop_portal.h"
+#include <vector>
+
+#include "ui/desktop_capture/screencast_share.h"
+#include "ui/gtk/file_descriptor.h"
 #include "ui/gtk/portal/restore_token.h"
 
 namespace ui::gtk::portal {
 
 namespace {
 
+constexpr const char* ScreencastInterface = "org.freedesktop.portal.ScreenCast";
+constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 // How long a snapshot waits for the stream's first frame: the stream starts as the
 // user shares the monitor, and the frame follows within moments.
 constexpr std::chrono::milliseconds FirstFrameWait{1500};
-constexpr guint32 MonitorSource = 1;  // AvailableSourceTypes' bit for monitors
+constexpr guint32 MonitorSource = 1;    // AvailableSourceTypes' and types' bit for monitors
+constexpr guint32 HiddenCursor = 1;     // cursor_mode
+constexpr guint32 PersistUntilRevoked = 2;  // persist_mode: a restore token for the next runs
 
 const wchar_t* const NotYetShared =
     L"Le bureau ne partage pas encore l\u2019écran : choisissez l\u2019écran de la zone dans la fenêtre de partage "
     L"d\u2019écran du bureau, puis reprenez le cliché";
+const wchar_t* const NotOpened = L"Le portail de bureau n\u2019a pas ouvert de partage d\u2019écran";
 
-}  // namespace
-
-SessionClosedSignals::SessionClosedSignals() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    if (!bus_) return;
-    // The same connection as libportal's (the process's session bus), whose own
-    // subscription then receives them.
-    closed_ = BusSignal(
-        bus_.get(), "org.freedesktop.portal.Session", "Closed", nullptr,
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {}, nullptr);
+// The streams of a started share, as the desktop describes them, and their PipeWire
+// nodes.
+void ReadStreams(GVariant* results, std::vector<SharedStream>& streams, std::vector<std::uint32_t>& nodes) {
+    GVariant* raw = nullptr;
+    if (!results || !g_variant_lookup(results, "streams", "@a(ua{sv})", &raw)) return;
+    const VariantRef described(raw);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, described.get());
+    guint32 node = 0;
+    GVariant* rawProperties = nullptr;
+    while (g_variant_iter_next(&iter, "(u@a{sv})", &node, &rawProperties)) {
+        const VariantRef properties(rawProperties);
+        SharedStream stream;
+        gint32 x = 0, y = 0;
+        if (g_variant_lookup(properties.get(), "position", "(ii)", &x, &y)) stream.position = TPoint{x, y};
+        if (g_variant_lookup(properties.get(), "size", "(ii)", &x, &y)) stream.size = TSize{x, y};
+        streams.push_back(stream);
+        nodes.push_back(node);
+    }
 }
 
-struct ScreencastCapture::Asking {
-    ScreencastCapture* capture;
-};
+}  // namespace
 
 // The stream's frames tell what was drawn. While the desktop is asked there is nothing
 // to look at yet. Once it refused, or the sharing ended, there is no stream: every look
@@ -42,7 +58,7 @@ public:
         PipeWireStream* stream = capture_.stream_.get();
         if (!stream) {
             followed_.reset();
-            if (capture_.asking_) return std::nullopt;
+            if (capture_.request_) return std::nullopt;
             return true;
         }
         // A capture opens one stream at most: the one followed, once it is.
@@ -64,7 +80,7 @@ bool ScreencastPortalSharesMonitors() {
     const ObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
     const ErrorRef error(raw);
     if (!bus) return false;
-    const VariantRef types = PortalProperty(bus.get(), "org.freedesktop.portal.ScreenCast", "AvailableSourceTypes");
+    const VariantRef types = PortalProperty(bus.get(), ScreencastInterface, "AvailableSourceTypes");
     return types && g_variant_is_of_type(types.get(), G_VARIANT_TYPE_UINT32) &&
            (g_variant_get_uint32(types.get()) & MonitorSource) != 0;
 }
@@ -74,106 +90,155 @@ ScreencastCapture::ScreencastCapture(wayland::Outputs& outputs, const wayland::O
       global_(output.global),
       pixels_(output.Pixels()),
       logical_(output.logical),
-      portal_(xdp_portal_new()),
-      cancellable_(g_cancellable_new()),
-      asking_(new Asking{this}) {
+      bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    if (!bus_) {
+        refusal_ = NotOpened;
+        return;
+    }
     Ask(LoadRestoreToken());
-}
-
-void ScreencastCapture::Ask(const std::string& token) {
-    tokenGiven_ = !token.empty();
-    xdp_portal_create_screencast_session(portal_.get(), XDP_OUTPUT_MONITOR, XDP_SCREENCAST_FLAG_NONE,
-                                         XDP_CURSOR_MODE_HIDDEN, XDP_PERSIST_MODE_PERSISTENT,
-                                         tokenGiven_ ? token.c_str() : nullptr, cancellable_.get(), Created, asking_);
 }
 
 ScreencastCapture::~ScreencastCapture() {
     stream_.reset();
-    if (asking_) asking_->capture = nullptr;  // its answer, when it comes, finds no one
-    g_cancellable_cancel(cancellable_.get());
-    if (session_) {
-        g_signal_handlers_disconnect_by_data(session_.get(), this);
-        xdp_session_close(session_.get());
-    }
+    request_.reset();
+    CloseSession();
 }
 
-// Each request's answer owns its `Asking`, and hands it on to the next request.
-void ScreencastCapture::Created(GObject* portal, GAsyncResult* result, gpointer data) {
-    GError* raw = nullptr;
-    ObjectRef<XdpSession> session(xdp_portal_create_screencast_session_finish(XDP_PORTAL(portal), result, &raw));
-    const ErrorRef error(raw);
-    std::unique_ptr<Asking> asking(static_cast<Asking*>(data));
-    ScreencastCapture* capture = asking->capture;
-    if (!capture) {
-        if (session) xdp_session_close(session.get());
-        return;
+void ScreencastCapture::Ask(const std::string& token) {
+    token_ = token;
+    const std::string sessionToken = NewObjectToken();
+    session_ = PortalObjectPath(bus_.get(), "session", sessionToken);
+    closed_ = BusSignal(bus_.get(), SessionInterface, "Closed", session_.c_str(), SessionClosed, this);
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(sessionToken.c_str()));
+    request_ = std::make_unique<PortalRequest>(bus_.get(), ScreencastInterface, "CreateSession",
+                                               std::initializer_list<GVariant*>{}, options,
+                                               [this](PortalAnswer answer) { SessionCreated(answer); });
+}
+
+// Each answer ends its request (request.h lets it), and makes the next one.
+void ScreencastCapture::SessionCreated(const PortalAnswer& answer) {
+    request_.reset();
+    const char* session = nullptr;
+    if (answer.response != 0) return Refuse(NotOpened);
+    // The portal says where it made the session ('s', as it has always sent it).
+    if (g_variant_lookup(answer.results.get(), "session_handle", "&s", &session) && g_variant_is_object_path(session) &&
+        session_ != session) {
+        session_ = session;
+        closed_ = BusSignal(bus_.get(), SessionInterface, "Closed", session, SessionClosed, this);
     }
-    if (!session && capture->tokenGiven_) {
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "types", g_variant_new_uint32(MonitorSource));
+    g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(FALSE));
+    g_variant_builder_add(&options, "{sv}", "cursor_mode", g_variant_new_uint32(HiddenCursor));
+    g_variant_builder_add(&options, "{sv}", "persist_mode", g_variant_new_uint32(PersistUntilRevoked));
+    if (!token_.empty())
+        g_variant_builder_add(&options, "{sv}", "restore_token", g_variant_new_string(token_.c_str()));
+    request_ = std::make_unique<PortalRequest>(
+        bus_.get(), ScreencastInterface, "SelectSources",
+        std::initializer_list<GVariant*>{g_variant_new_object_path(session_.c_str())}, options,
+        [this](PortalAnswer given) { SourcesSelected(given); });
+}
+
+void ScreencastCapture::SourcesSelected(const PortalAnswer& answer) {
+    request_.reset();
+    if (answer.response != 0 && !token_.empty()) {
         // A kept token the portal rejects (damaged, or from another portal) must not
         // keep the monitor from being shared: the user is asked as the first time.
-        asking.release();
-        capture->Ask({});
-        return;
+        CloseSession();
+        return Ask({});
     }
-    if (!session) {
-        capture->asking_ = nullptr;
-        capture->refusal_ = L"Le portail de bureau n\u2019a pas ouvert de partage d\u2019écran";
-        return;
-    }
-    capture->session_ = std::move(session);
-    g_signal_connect(capture->session_.get(), "closed", G_CALLBACK(Closed), capture);
-    xdp_session_start(capture->session_.get(), nullptr, capture->cancellable_.get(), Started, asking.release());
+    if (answer.response != 0) return Refuse(NotOpened);
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    // No parent window: the overlay that opens the screen is closing as the dialog
+    // appears.
+    request_ = std::make_unique<PortalRequest>(
+        bus_.get(), ScreencastInterface, "Start",
+        std::initializer_list<GVariant*>{g_variant_new_object_path(session_.c_str()), g_variant_new_string("")},
+        options, [this](PortalAnswer given) { Started(given); });
 }
 
-void ScreencastCapture::Started(GObject* session, GAsyncResult* result, gpointer data) {
+void ScreencastCapture::Started(const PortalAnswer& answer) {
+    request_.reset();
+    if (answer.response != 0)
+        return Refuse(L"Le partage de l\u2019écran a été refusé : sélectionnez la zone de nouveau pour le demander "
+                      L"encore");
+    Share(answer.results.get());
+}
+
+void ScreencastCapture::Share(GVariant* results) {
+    std::vector<SharedStream> streams;
+    std::vector<std::uint32_t> nodes;
+    ReadStreams(results, streams, nodes);
+    outputs_.Roundtrip();  // monitors come and go
+    std::vector<LaidOutMonitor> others;
+    for (const auto& output : outputs_.All())
+        if (output->global != global_) others.push_back({output->logical, output->Pixels()});
+    const ShareJudgement judged = JudgeScreencastShare(!token_.empty(), streams, {logical_, pixels_}, others);
+    switch (judged.verdict) {
+        case ShareVerdict::AskAgain:
+            ForgetRestoreToken();
+            CloseSession();
+            return Ask({});
+        case ShareVerdict::Refuse: return Refuse(judged.refusal);
+        case ShareVerdict::ReadAndKeepToken: {
+            // Each token serves once: the desktop's new one, or none at all.
+            const char* token = nullptr;
+            if (g_variant_lookup(results, "restore_token", "&s", &token) && IsRestoreTokenText(token))
+                KeepRestoreToken(token);
+            else
+                ForgetRestoreToken();
+            break;
+        }
+        case ShareVerdict::Read: break;
+    }
     GError* raw = nullptr;
-    const bool started = xdp_session_start_finish(XDP_SESSION(session), result, &raw);
-    const ErrorRef error(raw);
-    const std::unique_ptr<Asking> asking(static_cast<Asking*>(data));
-    ScreencastCapture* capture = asking->capture;
-    if (!capture) return;
-    capture->asking_ = nullptr;
-    if (!started) {
-        capture->refusal_ = L"Le partage de l\u2019écran a été refusé : sélectionnez la zone de nouveau pour le "
-                            L"demander encore";
-        return;
-    }
-    capture->Share();
+    GUnixFDList* rawDescriptors = nullptr;
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    const VariantRef handle(g_dbus_connection_call_with_unix_fd_list_sync(
+        bus_.get(), PortalName, PortalPath, ScreencastInterface, "OpenPipeWireRemote",
+        g_variant_new("(oa{sv})", session_.c_str(), &options), G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NONE,
+        PortalCallTimeMs, nullptr, &rawDescriptors, nullptr, &raw));
+    const ObjectRef<GUnixFDList> descriptors(rawDescriptors);
+    ErrorRef error(raw);
+    gint32 index = -1;
+    if (handle) g_variant_get(handle.get(), "(h)", &index);
+    raw = nullptr;
+    FileDescriptor remote(descriptors && index >= 0 ? g_unix_fd_list_get(descriptors.get(), index, &raw) : -1);
+    error.reset(raw);
+    if (!remote) return Refuse(L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran");
+    std::wstring failure;
+    stream_ = PipeWireStream::Open(remote.release(), nodes.front(), failure);
+    if (!stream_) Refuse(failure);
 }
 
-void ScreencastCapture::Closed(XdpSession*, gpointer data) {
-    auto* capture = static_cast<ScreencastCapture*>(data);
-    capture->stream_.reset();
-    capture->refusal_ = L"Le partage de l\u2019écran a pris fin (écran débranché ou partage retiré) : sélectionnez la "
-                        L"zone de nouveau";
-}
-
-// The desktop shared a monitor: the user's pick, or the token's, which need not be the
-// zone's.
-void ScreencastCapture::Share() {
-    if (GlibMemory<char> token{xdp_session_get_restore_token(session_.get())}) KeepRestoreToken(token.get());
-    GVariant* streams = xdp_session_get_streams(session_.get());  // the session's
-    if (!streams || g_variant_n_children(streams) == 0) return Refuse(L"Le bureau n\u2019a partagé aucun écran");
-    guint32 node = 0;
-    GVariant* described = nullptr;
-    g_variant_get_child(streams, 0, "(u@a{sv})", &node, &described);
-    const VariantRef properties(described);
-    gint32 x = 0, y = 0;
-    if (g_variant_lookup(properties.get(), "position", "(ii)", &x, &y) && (x != logical_.Left || y != logical_.Top))
-        return Refuse(L"Le bureau partage un autre écran que celui de la zone : sélectionnez la zone de nouveau et "
-                      L"choisissez son écran");
-    const int remote = xdp_session_open_pipewire_remote(session_.get());
-    if (remote < 0) return Refuse(L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran");
-    std::wstring error;
-    stream_ = PipeWireStream::Open(remote, node, error);
-    if (!stream_) Refuse(error);
+void ScreencastCapture::SessionClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                      GVariant*, gpointer self) {
+    auto& capture = *static_cast<ScreencastCapture*>(self);
+    capture.stream_.reset();
+    capture.session_.clear();
+    capture.refusal_ = L"Le partage de l\u2019écran a pris fin (écran débranché ou partage retiré) : sélectionnez la "
+                       L"zone de nouveau";
+    capture.closed_ = BusSignal();
 }
 
 // Ends a sharing the program cannot use, so that the desktop stops showing it.
 void ScreencastCapture::Refuse(const std::wstring& reason) {
     refusal_ = reason;
-    g_signal_handlers_disconnect_by_data(session_.get(), this);
-    xdp_session_close(session_.get());
+    CloseSession();
+}
+
+// Not waited for: the message leaves with the connection's next flush.
+void ScreencastCapture::CloseSession() {
+    closed_ = BusSignal();
+    if (session_.empty()) return;
+    g_dbus_connection_call(bus_.get(), PortalName, session_.c_str(), SessionInterface, "Close", nullptr, nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    session_.clear();
 }
 
 std::unique_ptr<AreaWatch> ScreencastCapture::WatchArea(const TRect& area) {

@@ -2,8 +2,9 @@
 
 #include <gio/gio.h>
 
-#include "ui/gtk/portal/desktop_portal.h"
 #include "ui/gtk/object_ref.h"
+#include "ui/gtk/portal/desktop_portal.h"
+#include "ui/gtk/portal/request.h"
 
 namespace ui::gtk::portal {
 
@@ -43,22 +44,6 @@ private:
     GMainContext* context_;
 };
 
-struct Answer {
-    bool came = false;
-    guint32 response = 2;  // "other": also what a malformed answer counts as
-    VariantRef results;
-};
-
-void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                gpointer data) {
-    auto& answer = *static_cast<Answer*>(data);
-    answer.came = true;
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
-    GVariant* results = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &answer.response, &results);
-    answer.results.reset(results);
-}
-
 // Sets `Expired` once the time is over, while `context` runs.
 class Deadline {
 public:
@@ -83,12 +68,6 @@ private:
     bool expired_ = false;
 };
 
-// Withdraws a request whose answer the program no longer waits for.
-void CloseRequest(GDBusConnection* bus, const std::string& request) {
-    g_dbus_connection_call(bus, PortalName, request.c_str(), "org.freedesktop.portal.Request", "Close", nullptr,
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-}
-
 }  // namespace
 
 bool ScreenshotPortalExists() {
@@ -103,54 +82,36 @@ std::optional<std::string> TakeDesktopScreenshot(std::wstring& error) {
                 L"captures d\u2019écran";
         return std::nullopt;
     }
-    static unsigned requests = 0;  // the main thread's alone
-    const std::string token = "orbalise" + std::to_string(++requests);
-    const std::string request = PortalObjectPath(bus.get(), "request", token);
-    const OwnMainContext context;
-    Answer answer;
-    // Before the request, so that no answer comes unseen; dispatched in the context that
-    // is the default now.
-    const BusSignal subscription(bus.get(), "org.freedesktop.portal.Request", "Response", request.c_str(), OnResponse,
-                                 &answer);
+    const OwnMainContext context;  // before the request, whose answer comes there
+    std::optional<PortalAnswer> answer;
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
-    GError* raw = nullptr;
-    const VariantRef handle(g_dbus_connection_call_sync(bus.get(), PortalName, PortalPath, ScreenshotInterface,
-                                                        "Screenshot", g_variant_new("(sa{sv})", "", &options),
-                                                        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, PortalCallTimeMs,
-                                                        nullptr, &raw));
-    const ErrorRef callError(raw);
-    if (!handle) {
-        error = L"Le portail de bureau n\u2019a pas accepté la demande de capture d\u2019écran";
-        return std::nullopt;
-    }
-    const char* made = nullptr;
-    g_variant_get(handle.get(), "(&o)", &made);
-    if (request != made) {  // a portal older than the requests' tokens (0.9, 2018)
-        CloseRequest(bus.get(), made);
-        error = L"Le portail de bureau est trop ancien pour donner ses captures d\u2019écran au programme";
-        return std::nullopt;
-    }
-    const Deadline deadline(context.get(), AnswerTimeMs);
-    while (!answer.came && !deadline.Expired()) g_main_context_iteration(context.get(), TRUE);
-    if (!answer.came) {
-        CloseRequest(bus.get(), request);
+    {
+        const PortalRequest request(bus.get(), ScreenshotInterface, "Screenshot", {g_variant_new_string("")},
+                                    options, [&answer](PortalAnswer given) { answer = std::move(given); });
+        const Deadline deadline(context.get(), AnswerTimeMs);
+        while (!answer && !deadline.Expired()) g_main_context_iteration(context.get(), TRUE);
+    }  // withdrawn, when not answered
+    if (!answer) {
         error = L"Le bureau n\u2019a pas rendu la capture d\u2019écran demandée dans la minute";
         return std::nullopt;
     }
-    if (answer.response == 1) {
+    if (!answer->taken) {
+        error = L"Le portail de bureau n\u2019a pas accepté la demande de capture d\u2019écran";
+        return std::nullopt;
+    }
+    if (answer->response == 1) {
         error = L"La capture d\u2019écran a été annulée sur le bureau";
         return std::nullopt;
     }
     const char* uri = nullptr;
-    if (answer.response != 0 || !answer.results) {
+    if (answer->response != 0 || !answer->results) {
         error = L"Le bureau a refusé la capture d\u2019écran, ou n\u2019a pas pu la faire (une autorisation refusée "
                 L"aux applications se rend dans les réglages de confidentialité du bureau)";
         return std::nullopt;
     }
-    if (!g_variant_lookup(answer.results.get(), "uri", "&s", &uri) || *uri == '\0') {
+    if (!g_variant_lookup(answer->results.get(), "uri", "&s", &uri) || *uri == '\0') {
         error = L"Le bureau n\u2019a pas dit où il a écrit la capture d\u2019écran";
         return std::nullopt;
     }

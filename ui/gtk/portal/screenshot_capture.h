@@ -2,8 +2,9 @@
 // A monitor read through the Screenshot desktop portal (screenshot.h), where the
 // desktop offers neither a wlroots capture nor the ScreenCast portal: each snapshot
 // asks for a screenshot of the desktop, which must be the zone's monitor alone, cuts the zone out
-// of it and removes the file the desktop wrote it to. Slow (a file written and read
-// at each snapshot), and the last way the program tries.
+// of it and removes the file the desktop made for it (never one that was there before:
+// ui/desktop_capture/desktop_screenshot.h). Slow (a file written and read at each
+// snapshot), and the last way the program tries.
 
 #include <cstdint>
 

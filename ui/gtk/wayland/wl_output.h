@@ -59,6 +59,8 @@ public:
     // null when none is (any more).
     const Output* Find(GdkMonitor* monitor);
     const Output* FindGlobal(std::uint32_t global);
+    // Every output, as last described.
+    const std::vector<std::unique_ptr<Output>>& All() const { return outputs_; }
     // The size in pixels of output `global` now; none once it is gone.
     std::optional<TSize> PixelsNow(std::uint32_t global);
 
