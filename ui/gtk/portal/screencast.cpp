@@ -72,8 +72,8 @@ bool ScreencastPortalSharesMonitors() {
 ScreencastCapture::ScreencastCapture(wayland::Outputs& outputs, const wayland::Output& output)
     : outputs_(outputs),
       global_(output.global),
-      pixels_(output.Pixels()),
-      logical_(output.logical),
+      pixels_(output.geometry.Pixels()),
+      logical_(output.geometry.logical),
       portal_(xdp_portal_new()),
       cancellable_(g_cancellable_new()),
       asking_(new Asking{this}) {
