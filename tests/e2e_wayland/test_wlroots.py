@@ -162,8 +162,8 @@ class TurnedOutputs(Snapshots, SwayTestCase):
                              f"HEADLESS-{index + 1}")
         self.focused, self.output = index, self.outputs[index]
         self.output_left = sum(o.logical[0] for o in self.outputs[:index])
-        x, y, width, height = self.desktop.wait_window("Orbalise")
-        wait_for(lambda: self.desktop.windows("Orbalise")[0][0] >= self.output_left, 15, 0.05,
+        on_output = range(self.output_left, self.output_left + self.output.logical[0])
+        wait_for(lambda: (self.desktop.windows("Orbalise") or [(-1,)])[0][0] in on_output, 15, 0.05,
                  f"the main window on output {index + 1}")
 
     def assert_exact_snapshot_on(self, index, zone):
@@ -177,7 +177,11 @@ class TurnedOutputs(Snapshots, SwayTestCase):
         wait_for(lambda: not self.overlay(), 15, 0.05, "the zone overlay to close")
         self.wait_label("Zone : ", "Zone : ({},{})-({},{})".format(*zone))
         self.snapshot()
-        self.assert_zone_snapshot(self.wait_file(folder / "Capture1.png"), zone)
+        # What the output shows there, read as it shows it, is the known picture.
+        shown = self.desktop.output_pixels(index)
+        shown_zone = [shown[y][x] for y in range(zone[1], zone[3]) for x in range(zone[0], zone[2])]
+        self.assertEqual(shown_zone, self.expected(zone), "the output shows the known picture in the zone")
+        self.assert_zone_snapshot(self.wait_file(folder / "Capture1.png"), zone, shown_zone)
         self.wait_label("Cliché n°", "Cliché n°1")
         self.assertEqual(self.message_boxes(), [])
 
@@ -202,16 +206,18 @@ class TurnedOutputs(Snapshots, SwayTestCase):
         zone = (9, 501, 471, 633)
         self.select_zone(*zone)
         with WaylandSlideShow(self.desktop, zone, (self.output_left, 0)) as show:
-            show.cut("A")
-            self.click_automatic()
-            wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
-            for number, slide in enumerate("AB", 1):
-                if slide != "A":
-                    show.cut(slide)
+            def saved(number, slide):
                 self.wait_label("Cliché n°", f"Cliché n°{number}")
                 width, height, rgb = decode_png(self.wait_file(folder / f"Capture{number}.png"))
                 self.assertEqual((width, height), (show.width, show.height))
                 self.assertEqual(show.slide_of(rgb), slide, f"Capture{number}.png")
+
+            show.cut("A")
+            self.click_automatic()
+            wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
+            saved(1, "A")
+            show.cut("B")
+            saved(2, "B")
 
 if __name__ == "__main__":
     unittest.main()
