@@ -34,7 +34,8 @@ static void on_geometry(void* data, struct wl_output* output, int32_t x, int32_t
     (void)output, (void)x, (void)y, (void)width_mm, (void)height_mm, (void)subpixel, (void)make, (void)model;
     *(int32_t*)data = transform;
 }
-static void on_mode(void* data, struct wl_output* output, uint32_t flags, int32_t width, int32_t height, int32_t refresh) {
+static void on_mode(void* data, struct wl_output* output, uint32_t flags, int32_t width, int32_t height,
+                    int32_t refresh) {
     (void)data, (void)output, (void)flags, (void)width, (void)height, (void)refresh;
 }
 

@@ -145,7 +145,8 @@ TEST_P(BufferShown, EachPixelLandsWhereTheMonitorShowsIt) {
         for (std::int32_t x = 0; x < Buffer.Width; ++x) {
             const TPoint at = ui::ShownPixel({x, y}, Buffer, c.transform);
             ASSERT_TRUE(at.X >= 0 && at.X < shown.Width && at.Y >= 0 && at.Y < shown.Height) << x << "," << y;
-            picture[std::size_t(at.Y) * std::size_t(shown.Width + 1) + std::size_t(at.X)] = Labels[y * Buffer.Width + x];
+            const std::size_t place = std::size_t(at.Y) * std::size_t(shown.Width + 1) + std::size_t(at.X);
+            picture[place] = Labels[y * Buffer.Width + x];
             EXPECT_EQ(ui::BufferPixel(at, Buffer, c.transform), (TPoint{x, y})) << "back from " << at.X << "," << at.Y;
         }
     EXPECT_EQ(picture, c.shown);
