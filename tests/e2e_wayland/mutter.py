@@ -1,5 +1,5 @@
 """A private GNOME compositor for the tests: mutter, headless, with one virtual monitor at
-the scale a test asks for, on a session D-Bus of its own, in a scratch folder with its
+the scale and turn a test asks for, on a session D-Bus of its own, in a scratch folder with its
 own runtime folder. Everything started is stopped by process id."""
 import os
 import shutil
@@ -29,8 +29,9 @@ WAYLAND_DISPLAY = "wayland-orbalise"
 FRACTIONAL_SCALING = "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
 
 
-def apply_monitor_scale(bus, scale):
-    """Puts the virtual monitor at `scale` through mutter's display configuration, as
+def apply_monitor_layout(bus, scale, transform):
+    """Puts the virtual monitor at `scale`, turned by `transform` (the display
+    configuration's: 1 for a quarter turn), through mutter's display configuration, as
     GNOME's settings do, for as long as mutter runs."""
     connection = Gio.DBusConnection.new_for_address_sync(
         bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
@@ -53,14 +54,20 @@ def apply_monitor_scale(bus, scale):
             raise AssertionError(f"mutter offers no scale {scale} for {mode}, only {scales}")
         temporary = 1
         call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (
-            serial, temporary, [(0, 0, listed, 0, True, [(connector, mode, {})])], {})))
+            serial, temporary, [(0, 0, listed, transform, True, [(connector, mode, {})])], {})))
     finally:
         connection.close_sync(None)
 
 
 class MutterTestCase(unittest.TestCase):
-    monitor = (1280, 1024)  # in pixels
+    monitor = (1280, 1024)  # its mode, in pixels
     scale = 1
+    transform = 0  # the display configuration's: 1 to 3 turn it by quarters
+
+    @property
+    def shown(self):
+        """The monitor's size in pixels as it is shown."""
+        return tuple(reversed(self.monitor)) if self.transform % 2 else self.monitor
 
     def setUp(self):
         self.scratch = Path(tempfile.mkdtemp(prefix="orbalise-mutter-"))
@@ -81,8 +88,8 @@ class MutterTestCase(unittest.TestCase):
         self.spawn(["mutter", "--headless", "--wayland", "--no-x11", f"--wayland-display={WAYLAND_DISPLAY}",
                     "--virtual-monitor", "{}x{}".format(*self.monitor)])
         wait_for((self.runtime / WAYLAND_DISPLAY).exists, 60, 0.1, "mutter's socket")
-        if self.scale != 1:
-            apply_monitor_scale(self.bus, self.scale)
+        if self.scale != 1 or self.transform:
+            apply_monitor_layout(self.bus, self.scale, self.transform)
 
     def env(self):
         return {"PATH": os.environ["PATH"], "HOME": str(self.home), "XDG_RUNTIME_DIR": str(self.runtime),

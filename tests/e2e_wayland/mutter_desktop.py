@@ -27,6 +27,7 @@ BTN_LEFT = 0x110
 
 class MutterProgramTestCase(MutterTestCase):
     monitor = (WIDTH, HEIGHT)
+    layout = (WIDTH, HEIGHT)  # the monitor's size as shown, in its windows' logical pixels
 
     def setUp(self):
         super().setUp()
@@ -137,7 +138,7 @@ class MutterProgramTestCase(MutterTestCase):
         # of a second, later on a busy machine) must be over, or the press lands on the
         # shrunken window at another place than aimed.
         wait_for(lambda: any(n["role"] == "frame" and n["name"] == "" and "showing" in n["states"]
-                             and n["extents"][2:] == [WIDTH, HEIGHT] for n in self.tree()), 20, 0.1,
+                             and n["extents"][2:] == list(self.layout) for n in self.tree()), 20, 0.1,
                  "the zone overlay over the whole monitor")
         time.sleep(1.5)
         self.drag(start, end)

@@ -1,7 +1,8 @@
 """A private sway desktop for driving the native orbalise program on Wayland as a person
 would, with no display hardware and no GPU: sway's headless backend with its software
-renderer, outputs of the sizes and scales a test asks for, each showing a known picture
-(swaybg), and a private D-Bus session for AT-SPI.
+renderer, outputs of the sizes, scales and transforms a test asks for, each showing a
+known picture (swaybg) one picture pixel on each of its pixels as shown, and a private
+D-Bus session for AT-SPI.
 
 sway refuses to run as root, so it runs as an unprivileged system user that the suite
 creates (no login shell, no home), with its own runtime folder; the program, run as
@@ -41,6 +42,7 @@ SCREEN = Path(os.environ["ORBALISE_WAYLAND_SCREEN"])
 SWAY_USER = "orbalise-sway"
 SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, with pyatspi
 CHOOSER_TITLE = "Choisir un dossier de sauvegarde"
+AUTOMATIC = "Cliché automatique"
 
 
 _PICTURES = {}  # (output index, width, height) -> its picture's file, and the folder
@@ -107,8 +109,19 @@ def stop_bus_services(bus_address, ours):
 
 
 class Output:
-    def __init__(self, width, height, scale=1):
-        self.width, self.height, self.scale = width, height, scale  # width × height pixels
+    def __init__(self, width, height, scale=1, transform="normal"):
+        # A mode of width × height pixels, shown turned or mirrored by sway's transform
+        # ("90", "180", "270", "flipped", "flipped-90", …).
+        self.mode, self.scale, self.transform = (width, height), scale, transform
+
+    @property
+    def width(self):
+        """In pixels, as the output shows them."""
+        return self.mode[1] if self.transform.endswith(("90", "270")) else self.mode[0]
+
+    @property
+    def height(self):
+        return self.mode[0] if self.transform.endswith(("90", "270")) else self.mode[1]
 
     @property
     def logical(self):
@@ -169,8 +182,8 @@ class SwayDesktop:
         left = 0
         for index, output in enumerate(self.outputs):
             picture_file = self._picture_file(index, output)
-            lines.append(f"output HEADLESS-{index + 1} resolution {output.width}x{output.height} position {left} 0 "
-                         f"scale {output.scale} bg {picture_file} center")
+            lines.append(f"output HEADLESS-{index + 1} resolution {output.mode[0]}x{output.mode[1]} position {left} 0 "
+                         f"scale {output.scale} transform {output.transform} bg {picture_file} center")
             left += output.logical[0]
         self.layout = (left, max(o.logical[1] for o in self.outputs))
         config = self.scratch / "sway.conf"
@@ -187,12 +200,19 @@ class SwayDesktop:
                  "sway's sockets")
         self.ipc = next(self.sway_runtime.glob("sway-ipc.*.sock"))
         # Ready once each output shows its picture, which swaybg paints late: exactly
-        # where the scale is whole, else only not the black it starts with.
+        # where the scale is whole, else only not the black it starts with. Three
+        # corners, so that an output read turned or mirrored (a transform undone
+        # wrongly by the screen probe) never passes for it.
         for index, output in enumerate(self.outputs):
-            expected = output_picture_pixel(index)(5, 5) if output.scale == int(output.scale) else None
-            wait_for(lambda i=index, e=expected: (self.output_pixels(i)[5][5] == e if e else
-                                                  self.output_pixels(i)[5][5] != (0, 0, 0)),
-                     30, 0.1, f"the picture on output {index + 1}")
+            corners = [(5, 5), (output.width - 6, 5), (5, output.height - 6)]
+            expected = [output_picture_pixel(index)(x, y) for x, y in corners]
+
+            def shown(index=index, corners=corners, expected=expected, whole=output.scale == int(output.scale)):
+                pixels = self.output_pixels(index)
+                if not whole:
+                    return pixels[5][5] != (0, 0, 0)
+                return [pixels[y][x] for x, y in corners] == expected
+            wait_for(shown, 30, 0.1, f"the picture on output {index + 1}")
 
     def _start_bus(self):
         self.runtime = self.scratch / "runtime"
@@ -451,6 +471,15 @@ class SwayTestCase(PosixPaths, unittest.TestCase):
 
     def snapshot(self):
         self.press_button("Prendre un cliché")
+
+    def automatic_ticked(self):
+        return "checked" in self.accessible("check box", AUTOMATIC)["states"]
+
+    def click_automatic(self):
+        node = self.accessible("check box", AUTOMATIC)
+        x, y = self.surface_origin(node)
+        left, top, width, height = node["extents"]
+        self.desktop.click_at(x + left + width // 2, y + top + height // 2)
 
     def label(self, prefix):
         return next(n["name"] for n in self.desktop.accessible_tree()

@@ -13,8 +13,6 @@ from servers import stop  # noqa: E402
 from sway import SwayDesktop, SwayTestCase  # noqa: E402
 from wayland_slides import WaylandSlideShow  # noqa: E402
 
-AUTOMATIC = "Cliché automatique"
-
 
 class AutomaticSnapshots(AutomaticSnapshotScenarios, SwayTestCase):
 
@@ -41,15 +39,6 @@ class AutomaticSnapshots(AutomaticSnapshotScenarios, SwayTestCase):
         """`orbalise --snapshot`, which the desktop runs for the shortcut's keys."""
         command = self.desktop.launch("--snapshot")
         self.assertEqual(command.wait(timeout=30), 0, self.desktop.output_of(command))
-
-    def automatic_ticked(self):
-        return "checked" in self.accessible("check box", AUTOMATIC)["states"]
-
-    def click_automatic(self):
-        node = self.accessible("check box", AUTOMATIC)
-        x, y = self.surface_origin(node)
-        left, top, width, height = node["extents"]
-        self.desktop.click_at(x + left + width // 2, y + top + height // 2)
 
 
 if __name__ == "__main__":

@@ -26,7 +26,7 @@ class PortalDesktop(MutterProgramTestCase):
         self.spawn(["/usr/libexec/xdg-desktop-portal-gnome"])
         wait_for(lambda: self.has_name("org.freedesktop.impl.portal.desktop.gnome"), 30, 0.1, "GNOME's portal")
         self.start_desktop_portal()
-        painter = self.spawn([str(PAINTER), *map(str, self.monitor)], stdout=subprocess.PIPE)
+        painter = self.spawn([str(PAINTER), *map(str, self.shown)], stdout=subprocess.PIPE)
         self.assertEqual(read_line(painter.stdout.fileno(), 30, "the painter"), "painted")
         self.pointer = self.remote_pointer()
 

@@ -1,6 +1,6 @@
 """The native program on GNOME's compositor at the scales other than 1 (which
 test_screencast_portal covers): 2, in GNOME's default layout in pixels, and 1.5, with
-mutter's framebuffers scaled. The zone dragged on the overlay is in the monitor's
+mutter's framebuffers scaled; and on a monitor turned a quarter. The zone dragged on the overlay is in the monitor's
 pixels, each point the pixel under it (rounded down) and the right and bottom edges
 exclusive; Label3 shows it, and the snapshot read from the portal's stream holds
 exactly those pixels of the picture painted one picture pixel on each monitor pixel."""
@@ -35,6 +35,14 @@ class ScaleOneAndAHalf(ZoneInTheMonitorsPixels, PortalDesktop):
     scale = 1.5
     monitor = (WIDTH * 3 // 2, HEIGHT * 3 // 2)
     zone = (857, 647, 1153, 869)
+
+
+class TurnedAQuarter(ZoneInTheMonitorsPixels, PortalDesktop):
+    """A portrait monitor: the stream's frames show it as it is shown, unlike wlroots'
+    capture, which gives the mode's pixels unturned."""
+    transform = 1
+    layout = (HEIGHT, WIDTH)
+    zone = (371, 633, 569, 781)
 
 
 if __name__ == "__main__":

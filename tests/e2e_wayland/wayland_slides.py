@@ -1,6 +1,7 @@
 """The slides of the automatic snapshots' scenarios (e2e_shared/slide_show.py) on a sway
 desktop: shown by a Wayland client of their own (slide_window.py), a floating window
-that sway puts over the zone, of an output at scale 1 whose pixels are the layout's."""
+that sway puts over the zone, of an output at scale 1 whose pixels are the layout's
+from its place on."""
 import subprocess
 import sys
 from pathlib import Path
@@ -17,7 +18,8 @@ TITLE = "orbalise-slides"
 
 
 class WaylandSlideShow(Slides):
-    def __init__(self, desktop, zone):
+    def __init__(self, desktop, zone, origin=(0, 0)):
+        """Over `zone` of the output at `origin` of the layout."""
         super().__init__(zone)
         self._desktop = desktop
         noise = desktop.scratch / "slides.rgb"
@@ -30,7 +32,7 @@ class WaylandSlideShow(Slides):
         try:
             if read_line(self._window.stdout.fileno(), 30, "the slides' window") != "mapped":
                 raise AssertionError("the slides' window did not say it was shown")
-            left, top = zone[:2]
+            left, top = origin[0] + zone[0], origin[1] + zone[1]
             wait_for(self._place, 15, 0.05, "sway to show the slides' window")
             desktop.swaymsg(f'[title="^{TITLE}$"]', "floating", "enable,", "move", "absolute", "position",
                             str(left), str(top))

@@ -1,9 +1,11 @@
 // Frames that a desktop captured, as they come (rows padded, red or blue first, the
-// last row first), read into the program's rows: always blue first, top row first.
+// last row first, the monitor turned or mirrored in them), read into the program's
+// rows: always blue first, top row first, as the monitor shows them.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,21 +13,25 @@
 
 namespace {
 
-constexpr int FrameWidth = 3, FrameHeight = 2;
+using ui::MonitorTransform;
+
+constexpr int FrameWidth = 3, FrameHeight = 2;  // as the frame lies in memory
 constexpr std::size_t Stride = FrameWidth * 4 + 8;  // rows padded, as compositors may
 
-// Pixel (x, y) of the frame's picture: red, green, blue.
+// Pixel (x, y) of the monitor's picture: red, green, blue.
 std::array<std::uint8_t, 3> PicturePixel(int x, int y) {
     return {std::uint8_t(10 + x + 10 * y), std::uint8_t(100 + x + 10 * y), std::uint8_t(200 + x + 10 * y)};
 }
 
-// The frame's bytes in its order and row direction, padding and unused bytes set so
-// that reading them shows.
-std::vector<std::uint8_t> FrameBytes(ui::FramePixels::Order order, bool bottomUp) {
+// The frame's bytes in its order, row direction and transform, padding and unused
+// bytes set so that reading them shows: each of its pixels holds the picture's pixel
+// that it shows on the monitor.
+std::vector<std::uint8_t> FrameBytes(ui::FramePixels::Order order, bool bottomUp, MonitorTransform transform) {
     std::vector<std::uint8_t> bytes(Stride * FrameHeight, 0xEE);
     for (int y = 0; y < FrameHeight; ++y)
         for (int x = 0; x < FrameWidth; ++x) {
-            const auto rgb = PicturePixel(x, y);
+            const ui::TPoint shown = ui::ShownPixel({x, y}, {FrameWidth, FrameHeight}, transform);
+            const auto rgb = PicturePixel(shown.X, shown.Y);
             std::uint8_t* p = bytes.data() + Stride * std::size_t(bottomUp ? FrameHeight - 1 - y : y) + 4 * std::size_t(x);
             const bool blueFirst = order == ui::FramePixels::Order::BlueFirst;
             p[0] = blueFirst ? rgb[2] : rgb[0];
@@ -39,15 +45,19 @@ struct FrameCase {
     const char* name;
     ui::FramePixels::Order order;
     bool bottomUp;
-    ui::TRect area;
+    ui::TRect area;  // in the monitor's pixels
+    MonitorTransform transform = MonitorTransform::Normal;
 };
+
+std::ostream& operator<<(std::ostream& out, const FrameCase& c) { return out << c.name; }
 
 class FrameArea : public testing::TestWithParam<FrameCase> {};
 
-TEST_P(FrameArea, ComesOutBlueFirstTopRowFirst) {
+TEST_P(FrameArea, ComesOutBlueFirstTopRowFirstAsShown) {
     const FrameCase& c = GetParam();
-    const std::vector<std::uint8_t> bytes = FrameBytes(c.order, c.bottomUp);
-    const ui::FramePixels frame{bytes.data(), Stride, ui::TSize{FrameWidth, FrameHeight}, c.order, c.bottomUp};
+    const std::vector<std::uint8_t> bytes = FrameBytes(c.order, c.bottomUp, c.transform);
+    const ui::FramePixels frame{bytes.data(), Stride, ui::TSize{FrameWidth, FrameHeight}, c.order, c.bottomUp,
+                                c.transform};
     const auto width = static_cast<std::size_t>(c.area.Width()), height = static_cast<std::size_t>(c.area.Height());
     const std::size_t toStride = width * 4 + 4;
     std::vector<std::uint8_t> to(toStride * height, 0x55);
@@ -69,7 +79,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{"BottomUpWhole", ui::FramePixels::Order::BlueFirst, true, {0, 0, 3, 2}},
                     FrameCase{"RedFirstBottomUpCorner", ui::FramePixels::Order::RedFirst, true, {1, 1, 3, 2}},
                     FrameCase{"OnePixel", ui::FramePixels::Order::BlueFirst, false, {2, 0, 3, 1}},
-                    FrameCase{"BottomUpTopRow", ui::FramePixels::Order::BlueFirst, true, {0, 0, 2, 1}}),
+                    FrameCase{"BottomUpTopRow", ui::FramePixels::Order::BlueFirst, true, {0, 0, 2, 1}},
+                    // wlroots' screencopy frames are the mode's pixels, the monitor
+                    // turned or mirrored by its transform in them: 2 × 3 on the monitor
+                    // at a quarter turn.
+                    FrameCase{"Turned90Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 2, 3},
+                              MonitorTransform::Turned90},
+                    FrameCase{"Turned180Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 3, 2},
+                              MonitorTransform::Turned180},
+                    FrameCase{"Turned270Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 2, 3},
+                              MonitorTransform::Turned270},
+                    FrameCase{"FlippedWhole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 3, 2},
+                              MonitorTransform::Flipped},
+                    FrameCase{"Flipped90Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 2, 3},
+                              MonitorTransform::Flipped90},
+                    FrameCase{"Flipped180Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 3, 2},
+                              MonitorTransform::Flipped180},
+                    FrameCase{"Flipped270Whole", ui::FramePixels::Order::BlueFirst, false, {0, 0, 2, 3},
+                              MonitorTransform::Flipped270},
+                    FrameCase{"Turned90RedFirstBottomUpCorner", ui::FramePixels::Order::RedFirst, true, {1, 1, 2, 3},
+                              MonitorTransform::Turned90},
+                    FrameCase{"Turned180RedFirstRow", ui::FramePixels::Order::RedFirst, false, {1, 1, 3, 2},
+                              MonitorTransform::Turned180},
+                    FrameCase{"Turned270BottomUpColumn", ui::FramePixels::Order::BlueFirst, true, {1, 0, 2, 3},
+                              MonitorTransform::Turned270},
+                    FrameCase{"Flipped90OnePixel", ui::FramePixels::Order::BlueFirst, false, {0, 2, 1, 3},
+                              MonitorTransform::Flipped90},
+                    FrameCase{"FlippedBottomUpCorner", ui::FramePixels::Order::RedFirst, true, {0, 1, 2, 2},
+                              MonitorTransform::Flipped}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

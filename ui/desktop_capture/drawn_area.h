@@ -13,7 +13,8 @@ namespace ui {
 
 class DrawnArea {
 public:
-    // Follows `area`, in the monitor's pixels, as the frames have them.
+    // Follows `area`, in the monitor's pixels as it shows them, which the rectangles
+    // that frames tell are taken to first (`ShownRect`).
     explicit DrawnArea(const TRect& area) : area_(area) {}
 
     // A frame came, with the rectangles drawn since the frame before (none: the

@@ -260,6 +260,7 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
     if (!monitor) throw Exception(L"Impossible de créer la fenêtre : aucun écran n\u2019est branché");
     GdkRectangle area{};
     gdk_monitor_get_geometry(monitor, &area);
+    const std::optional<MonitorGeometry> geometry = gtk::wayland::MonitorGeometryOf(monitor);
 
     Owned<Window> window(new Window(form));
     window->widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -289,17 +290,20 @@ Owned<Window> CreateFormWindow(Form& form, const WindowSettings& settings) {
             bounds.x = topLeft.X;
             bounds.y = topLeft.Y;
         }
-    } else if (const auto monitorSize = gtk::wayland::MonitorWindowSize(monitor)) {
-        bounds.width = monitorSize->Width;
-        bounds.height = monitorSize->Height;
+    } else if (geometry) {
+        const TSize size = geometry->WindowSize();  // GDK's is in the desktop's layout
+        bounds.width = size.Width;
+        bounds.height = size.Height;
     }
     gtk_widget_set_size_request(window->fixed, bounds.width, bounds.height);
     gtk_window_move(gtkWindow, bounds.x, bounds.y);
     // A maximised window without a frame covers the whole monitor, panels included.
     if (p.State == WindowState::Maximized)
         gtk_window_fullscreen_on_monitor(gtkWindow, gtk_widget_get_screen(window->widget), MonitorNumber(monitor));
-    window->monitorScale = gtk::wayland::MonitorPixelScale(monitor);
-    if (window->monitorScale > 0) {
+    if (gtk::wayland::OnWayland()) {
+        // A monitor that the compositor does not describe is read by no capture, which
+        // says so; meanwhile its windows take GDK's whole scale.
+        window->monitorScale = geometry ? geometry->PixelsPerLogicalPixel() : gdk_monitor_get_scale_factor(monitor);
         window->monitor.reset(GDK_MONITOR(g_object_ref(monitor)));
         bounds.x = bounds.y = 0;  // Wayland places windows itself
     }

@@ -98,7 +98,9 @@ std::optional<FramePixels> FrameIn(const pw_buffer& buffer, const spa_video_info
     const std::size_t stride = chunk.stride > 0 ? std::size_t(chunk.stride) : std::size_t(size.Width) * 4;
     const std::size_t valid = std::min<std::size_t>(data.maxsize, std::size_t(chunk.offset) + chunk.size);
     if (!FrameFitsBuffer(valid, chunk.offset, stride, size)) return std::nullopt;
-    return FramePixels{static_cast<const std::uint8_t*>(data.data) + chunk.offset, stride, size, *order, false};
+    // A ScreenCast stream of a monitor shows it as it is shown, whatever its transform.
+    return FramePixels{static_cast<const std::uint8_t*>(data.data) + chunk.offset, stride, size, *order, false,
+                       MonitorTransform::Normal};
 }
 
 // The lock of PipeWire's thread, held for a scope.

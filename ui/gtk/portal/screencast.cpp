@@ -88,8 +88,8 @@ bool ScreencastPortalSharesMonitors() {
 ScreencastCapture::ScreencastCapture(wayland::Outputs& outputs, const wayland::Output& output)
     : outputs_(outputs),
       global_(output.global),
-      pixels_(output.Pixels()),
-      logical_(output.logical),
+      pixels_(output.geometry.Pixels()),
+      logical_(output.geometry.logical),
       bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
     if (!bus_) {
         refusal_ = NotOpened;
@@ -176,7 +176,7 @@ void ScreencastCapture::Share(GVariant* results) {
     outputs_.Roundtrip();  // monitors come and go
     std::vector<LaidOutMonitor> others;
     for (const auto& output : outputs_.All())
-        if (output->global != global_) others.push_back({output->logical, output->Pixels()});
+        if (output->global != global_) others.push_back({output->geometry.logical, output->geometry.Pixels()});
     const ShareJudgement judged = JudgeScreencastShare(!token_.empty(), streams, {logical_, pixels_}, others);
     switch (judged.verdict) {
         case ShareVerdict::AskAgain:

@@ -130,7 +130,7 @@ private:
 }  // namespace
 
 ScreenshotCapture::ScreenshotCapture(wayland::Outputs& outputs, const wayland::Output& output)
-    : outputs_(outputs), global_(output.global), pixels_(output.Pixels()) {}
+    : outputs_(outputs), global_(output.global), pixels_(output.geometry.Pixels()) {}
 
 std::unique_ptr<AreaWatch> ScreenshotCapture::WatchArea(const TRect&) {
     throw Exception(
@@ -169,8 +169,9 @@ bool ScreenshotCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
         error = L"La zone n\u2019est plus entièrement sur l\u2019écran";
         return false;
     }
+    // The desktop's screenshot shows the monitor as it is shown.
     const FramePixels frame{gdk_pixbuf_read_pixels(picture.get()), std::size_t(gdk_pixbuf_get_rowstride(picture.get())),
-                            pictured, FramePixels::Order::RedFirst, false};
+                            pictured, FramePixels::Order::RedFirst, false, MonitorTransform::Normal};
     CopyFrameArea(frame, TRect{from.X, from.Y, from.X + size.Width, from.Y + size.Height},
                   rows + stride * std::size_t(to.Y) + std::size_t(to.X) * 4, stride);
     return true;

@@ -1,8 +1,6 @@
 // The way a Wayland desktop's monitors are read, chosen once at start.
 #include <gdk/gdkwayland.h>
 
-#include <cmath>
-
 #include "ui/exception.h"
 #include "ui/gtk/wayland/monitor_capture.h"
 #include "ui/gtk/portal/screencast.h"
@@ -10,7 +8,6 @@
 #include "ui/gtk/portal/screenshot_capture.h"
 #include "ui/gtk/wayland/wl_output.h"
 #include "ui/gtk/wayland/wlr_screencopy.h"
-#include "ui/desktop_capture/monitor_scale.h"
 
 namespace ui::gtk::wayland {
 
@@ -67,22 +64,11 @@ std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wst
     return nullptr;
 }
 
-double MonitorPixelScale(GdkMonitor* monitor) {
-    Outputs* outputs = TheOutputs();
-    if (!outputs || !monitor) return 0;
-    const Output* output = outputs->Find(monitor);
-    if (!output) return gdk_monitor_get_scale_factor(monitor);
-    return PixelsPerLogicalPixel(output->Pixels().Width, output->logical.Width(), output->scale);
-}
-
-std::optional<TSize> MonitorWindowSize(GdkMonitor* monitor) {
+std::optional<MonitorGeometry> MonitorGeometryOf(GdkMonitor* monitor) {
     Outputs* outputs = TheOutputs();
     const Output* output = outputs && monitor ? outputs->Find(monitor) : nullptr;
     if (!output) return std::nullopt;
-    const TSize pixels = output->Pixels();
-    const double scale = PixelsPerLogicalPixel(pixels.Width, output->logical.Width(), output->scale);
-    return TSize{static_cast<std::int32_t>(std::lround(pixels.Width / scale)),
-                 static_cast<std::int32_t>(std::lround(pixels.Height / scale))};
+    return output->geometry;
 }
 
 }  // namespace ui::gtk::wayland

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/desktop_capture/monitor_geometry.h"
 #include "ui/geometry.h"
 #include "ui/gtk/area_watch.h"
 #include "ui/native.h"
@@ -21,7 +22,7 @@ namespace ui::gtk::wayland {
 class MonitorCapture {
 public:
     virtual ~MonitorCapture() = default;
-    // The monitor's size in pixels now; none once it is gone.
+    // The monitor's size in pixels as it is shown now; none once it is gone.
     virtual std::optional<TSize> Pixels() = 0;
     // Copies `size` pixels from `from` (the monitor's pixels) to `to` of the 32-bit rows
     // at `rows`, `stride` bytes apart, blue first. False, with the reason in `error`,
@@ -43,12 +44,10 @@ void ForgetCapture() noexcept;
 std::unique_ptr<MonitorCapture> OpenMonitorCapture(GdkMonitor* monitor, std::wstring& error);
 // The monitor that `screen` reads on Wayland; null on X11, where it reads the X screen.
 MonitorCapture* MonitorCaptureOf(platform::ScreenSource& screen);
-// The monitor's pixels per logical pixel on Wayland, where they need not be whole;
-// 0 elsewhere.
-double MonitorPixelScale(GdkMonitor* monitor);
-// The monitor's size in its windows' logical pixels on Wayland, which GDK's geometry
-// gives in the desktop's layout instead: in pixels on GNOME's default layout. None
-// elsewhere.
-std::optional<TSize> MonitorWindowSize(GdkMonitor* monitor);
+// The monitor's geometry as the compositor describes it, on Wayland, where its pixels
+// per logical pixel need not be whole and GDK's geometry gives its size in the
+// desktop's layout (in pixels on GNOME's default layout); none on X11, and for a
+// monitor the compositor does not describe.
+std::optional<MonitorGeometry> MonitorGeometryOf(GdkMonitor* monitor);
 
 }  // namespace ui::gtk::wayland

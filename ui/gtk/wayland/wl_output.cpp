@@ -30,28 +30,30 @@ constexpr wl_registry_listener RegistryListener{OnGlobal, OnGlobalRemove};
 
 void OnOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       const char*, const char*, std::int32_t transform) {
-    static_cast<Output*>(data)->transform = transform;
+    static_cast<Output*>(data)->geometry.transform = MonitorTransformOf(transform);
 }
 
 void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
-    if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Output*>(data)->modePixels = TSize{width, height};
+    if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Output*>(data)->geometry.modePixels = TSize{width, height};
 }
 
 void OnOutputDone(void*, wl_output*) {}
-void OnOutputScale(void* data, wl_output*, std::int32_t scale) { static_cast<Output*>(data)->scale = scale; }
+void OnOutputScale(void* data, wl_output*, std::int32_t scale) {
+    static_cast<Output*>(data)->geometry.wholeScale = scale;
+}
 void OnOutputText(void*, wl_output*, const char*) {}  // version 4's name and description, never bound
 
 constexpr wl_output_listener OutputListener{OnOutputGeometry, OnOutputMode, OnOutputDone, OnOutputScale,
                                             OnOutputText,     OnOutputText};
 
 void OnLogicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-    TRect& logical = static_cast<Output*>(data)->logical;
+    TRect& logical = static_cast<Output*>(data)->geometry.logical;
     const auto width = static_cast<std::int32_t>(logical.Width()), height = static_cast<std::int32_t>(logical.Height());
     logical = TRect{x, y, x + width, y + height};
 }
 
 void OnLogicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
-    TRect& logical = static_cast<Output*>(data)->logical;
+    TRect& logical = static_cast<Output*>(data)->geometry.logical;
     logical.Right = logical.Left + width;
     logical.Bottom = logical.Top + height;
 }
@@ -71,11 +73,6 @@ void Forget(Output& output) noexcept {
 }
 
 }  // namespace
-
-TSize Output::Pixels() const {
-    const bool quarterTurn = transform % 2 == 1;  // 90 and 270 degrees, flipped or not
-    return quarterTurn ? TSize{modePixels.Height, modePixels.Width} : modePixels;
-}
 
 Outputs::Outputs(wl_display* display) : display_(display), queue_(wl_display_create_queue(display)) {
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
@@ -138,7 +135,7 @@ const Output* Outputs::Find(GdkMonitor* monitor) {
     gdk_monitor_get_geometry(monitor, &area);
     const TRect logical{area.x, area.y, area.x + area.width, area.y + area.height};
     for (const auto& output : outputs_)
-        if (output->logical == logical && output->modePixels.Width > 0) return output.get();
+        if (output->geometry.logical == logical && output->geometry.modePixels.Width > 0) return output.get();
     return nullptr;
 }
 
@@ -152,7 +149,7 @@ std::optional<TSize> Outputs::PixelsNow(std::uint32_t global) {
     Roundtrip();  // monitors come and go
     const Output* output = FindGlobal(global);
     if (!output) return std::nullopt;
-    return output->Pixels();
+    return output->geometry.Pixels();
 }
 
 bool Outputs::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own view of a Wayland compositor, beside GDK's, through its own
 // wl_registry: the monitors (wl_output version 2, with zxdg_output_manager_v1 version 2
-// for their names and logical places) with their sizes in pixels, shared memory
+// for their names and logical places) with their geometry: mode, transform, place and
+// scale, the one description every way of reading a monitor goes by; shared memory
 // (wl_shm version 1), and the wlroots capture (zwlr_screencopy_manager_v1, versions 1
 // to 3) where the compositor offers one. Its objects live on an event queue of
 // their own, so that they are answered only when the program waits for them, and
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/desktop_capture/monitor_geometry.h"
 #include "ui/geometry.h"
 
 struct wl_output;
@@ -34,12 +36,7 @@ struct Output {
     wl_output* output = nullptr;
     zxdg_output_v1* described = nullptr;
     std::string name;          // the connector: "HDMI-A-1", "HEADLESS-1"
-    TRect logical;             // in the desktop's logical coordinates
-    TSize modePixels;          // the current mode, before the output's rotation
-    std::int32_t transform = 0;
-    std::int32_t scale = 1;    // the whole scale it announces, its windows' buffer scale
-    // The monitor's size in pixels, as a capture of it comes out.
-    TSize Pixels() const;
+    MonitorGeometry geometry;  // as the compositor last described it
 };
 
 class Outputs {

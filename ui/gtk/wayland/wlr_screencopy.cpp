@@ -11,6 +11,7 @@
 
 #include "ui/desktop_capture/drawn_area.h"
 #include "ui/desktop_capture/frame_pixels.h"
+#include "ui/desktop_capture/monitor_geometry.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 namespace ui::gtk::wayland {
@@ -95,12 +96,22 @@ std::optional<FramePixels::Order> OrderOf(std::uint32_t format) {
     }
 }
 
+// The rectangles that a copy with damage says were drawn, in the buffer's pixels, as
+// they show on the monitor.
+std::vector<TRect> ShownDamage(const Frame& frame, MonitorTransform transform) {
+    std::vector<TRect> shown;
+    shown.reserve(frame.damage.size());
+    for (const TRect& drawn : frame.damage)
+        shown.push_back(ShownRect(drawn, TSize{frame.width, frame.height}, transform));
+    return shown;
+}
+
 std::wstring SizeText(TSize size) { return std::to_wstring(size.Width) + L" \u00D7 " + std::to_wstring(size.Height); }
 
 }  // namespace
 
 ScreencopyCapture::ScreencopyCapture(Outputs& outputs, const Output& output)
-    : outputs_(outputs), global_(output.global), pixels_(output.Pixels()) {}
+    : outputs_(outputs), global_(output.global), pixels_(output.geometry.Pixels()) {}
 
 std::optional<TSize> ScreencopyCapture::Pixels() { return outputs_.PixelsNow(global_); }
 
@@ -122,14 +133,23 @@ bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
         error = L"Le compositeur ne fournit l\u2019image de l\u2019écran dans aucun format que le programme sait lire";
         return false;
     }
-    const TSize captured{frame.width, frame.height};
-    if (captured != pixels_) {
-        error = L"L\u2019écran de la zone a changé de taille (" + SizeText(pixels_) + L" pixels à la sélection de la zone, " +
-                SizeText(captured) + L" maintenant) : sélectionnez la zone de nouveau";
+    // The frame is the mode's pixels as the device scans them out: the monitor turned or
+    // mirrored by its transform, as the compositor last described it.
+    const Output* described = outputs_.FindGlobal(global_);
+    if (!described) {
+        error = L"L\u2019écran de la zone n\u2019est plus branché";
         return false;
     }
-    if (from.X < 0 || from.Y < 0 || std::int64_t{from.X} + size.Width > captured.Width ||
-        std::int64_t{from.Y} + size.Height > captured.Height) {
+    const TSize captured{frame.width, frame.height};
+    const MonitorTransform transform = described->geometry.transform;
+    const TSize shown = ShownSize(captured, transform);
+    if (shown != pixels_) {
+        error = L"L\u2019écran de la zone a changé de taille (" + SizeText(pixels_) + L" pixels à la sélection de la zone, " +
+                SizeText(shown) + L" maintenant) : sélectionnez la zone de nouveau";
+        return false;
+    }
+    if (from.X < 0 || from.Y < 0 || std::int64_t{from.X} + size.Width > shown.Width ||
+        std::int64_t{from.Y} + size.Height > shown.Height) {
         error = L"La zone n\u2019est plus entièrement sur l\u2019écran";
         return false;
     }
@@ -142,7 +162,7 @@ bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
         error = L"Le compositeur n\u2019a pas pu copier l\u2019écran";
         return false;
     }
-    const FramePixels pixels{buffer_.Data(), std::size_t(frame.stride), captured, *order, frame.bottomUp};
+    const FramePixels pixels{buffer_.Data(), std::size_t(frame.stride), captured, *order, frame.bottomUp, transform};
     CopyFrameArea(pixels, TRect{from.X, from.Y, from.X + size.Width, from.Y + size.Height},
                   rows + stride * std::size_t(to.Y) + std::size_t(to.X) * 4, stride);
     return true;
@@ -166,12 +186,16 @@ public:
             const Frame& frame = asked_->frame;
             outputs_.WaitFor([&] { return frame.ready || frame.failed; }, std::chrono::milliseconds{0});
             if (!frame.ready && !frame.failed) return false;
-            // Which way the damage of a frame stored bottom up lies is not said: then
+            // The damage is in the buffer's pixels, which hold the monitor turned as its
+            // frames are; which way it lies in a frame stored bottom up is not said: then
             // anything may have changed.
-            if (frame.ready && !frame.bottomUp && !frame.damage.empty())
-                drawn_.FrameCame(std::span<const TRect>(frame.damage), true);
-            else
+            const Output* output = outputs_.FindGlobal(global_);
+            if (frame.ready && !frame.bottomUp && !frame.damage.empty() && output) {
+                const std::vector<TRect> drawn = ShownDamage(frame, output->geometry.transform);
+                drawn_.FrameCame(std::span<const TRect>(drawn), true);
+            } else {
                 unknown = true;
+            }
             asked_.reset();
         }
         Ask();

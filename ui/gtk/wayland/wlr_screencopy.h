@@ -1,7 +1,9 @@
 #pragma once
 // A wlroots compositor's own capture of a monitor (wlr-screencopy-unstable-v1,
 // zwlr_screencopy_manager_v1 versions 1 to 3; copies with damage from version 2): the
-// whole monitor into shared memory at each copy, the cursor left out.
+// whole monitor into shared memory at each copy, the cursor left out, in the mode's
+// pixels as the device scans them out (the monitor's transform not undone, which the
+// copy does), and the copies' damage in those pixels too.
 
 #include <cstdint>
 #include <memory>
