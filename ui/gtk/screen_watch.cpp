@@ -28,9 +28,11 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
     return watch;
 }
 
-std::optional<bool> ScreenAreaChanged(ScreenWatch& watch) {
-    if (!watch.told) return true;
-    return watch.told->Changed();
+AreaChange ScreenAreaChanged(ScreenWatch& watch) {
+    if (!watch.told) return AreaChange::Unknown;
+    const std::optional<bool> drawn = watch.told->Changed();
+    if (!drawn) return AreaChange::NotShownYet;
+    return *drawn ? AreaChange::Drawn : AreaChange::Nothing;
 }
 
 }  // namespace ui::platform

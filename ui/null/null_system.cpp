@@ -165,10 +165,11 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
     return Owned<ScreenWatch>(new ScreenWatch);
 }
 
-std::optional<bool> ScreenAreaChanged(ScreenWatch&) {
-    if (null::TheScript().screenNotYetShared) return std::nullopt;
+AreaChange ScreenAreaChanged(ScreenWatch&) {
+    if (null::TheScript().screenNotYetShared) return AreaChange::NotShownYet;
     std::optional<bool>& drawn = null::TheScript().drawnInWatchedArea;
-    return drawn ? std::exchange(*drawn, false) : true;
+    if (!drawn) return AreaChange::Unknown;
+    return std::exchange(*drawn, false) ? AreaChange::Drawn : AreaChange::Nothing;
 }
 
 bool PlaySoundFile(const std::wstring& path) {
