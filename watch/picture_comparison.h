@@ -56,20 +56,13 @@ struct BlockRect {
 
 // True when `a` and `b` summarise pictures of the same size whose changed blocks
 // outside `leftOut` form at most MaxSpots spots, each fitting in MaxSpotBlocks ×
-// MaxSpotBlocks blocks.
+// MaxSpotBlocks blocks. Within an encoding's noise, a spot is the blocks beyond it
+// grown through the blocks around them beyond a screen's noise (watch/spots.h).
 bool ShowSamePicture(const PictureSummary& a, const PictureSummary& b, Tolerance tolerance,
                      std::span<const BlockRect> leftOut = {});
 
 // True when every block outside `leftOut` has the same mean luma within the noise
 // bound: a picture of one colour (a black screen between slides, a blank page).
 bool ShowsOneColour(const PictureSummary& picture, std::span<const BlockRect> leftOut = {});
-
-// Whether the changed blocks given (at most MaxSpots × `size` × `size` of them, by
-// column and row) form at most MaxSpots spots of blocks at most `reach` apart, each
-// fitting in `size` × `size` blocks. Shared with the coarse summaries of saved pictures.
-struct BlockPosition {
-    std::uint32_t column, row;
-};
-bool FormFewSmallSpots(std::span<const BlockPosition> blocks, std::uint32_t reach, std::uint32_t size);
 
 }  // namespace watch

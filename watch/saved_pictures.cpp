@@ -1,8 +1,9 @@
 #include "watch/saved_pictures.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+
+#include "watch/spots.h"
 
 namespace watch {
 
@@ -45,21 +46,17 @@ CoarseSummary Coarsen(const PictureSummary& picture) {
 
 bool ShowSameCoarsePicture(const CoarseSummary& a, const CoarseSummary& b, std::span<const BlockRect> leftOut) {
     if (a.Width != b.Width || a.Height != b.Height) return false;
-    // Each mean is rounded: two of a block within EncodingLevels may be one level further.
-    constexpr int Threshold = EncodingLevels + 1;
-    constexpr std::size_t MaxChanged = std::size_t{MaxSpots} * CoarseSpotBlocks * CoarseSpotBlocks;
-    std::array<BlockPosition, MaxChanged> changed;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.Means.size(); ++i) {
-        if (std::abs(int{a.Means[i]} - int{b.Means[i]}) <= Threshold) continue;
-        const BlockPosition block{static_cast<std::uint32_t>(i % a.Columns), static_cast<std::uint32_t>(i / a.Columns)};
-        if (std::any_of(leftOut.begin(), leftOut.end(),
-                        [&](const BlockRect& r) { return MeetsCoarseBlock(r, block.column, block.row); }))
-            continue;
-        if (count == MaxChanged) return false;
-        changed[count++] = block;
-    }
-    return FormFewSmallSpots(std::span(changed.data(), count), 1, CoarseSpotBlocks);
+    const auto changed = [&](std::uint32_t column, std::uint32_t row) -> std::uint32_t {
+        const std::size_t i = std::size_t{row} * a.Columns + column;
+        const auto moved = static_cast<std::uint32_t>(std::abs(int{a.Means[i]} - int{b.Means[i]}));
+        if (moved <= CoarseNoiseLevels) return 0;
+        return std::any_of(leftOut.begin(), leftOut.end(),
+                           [&](const BlockRect& r) { return MeetsCoarseBlock(r, column, row); })
+                   ? 0
+                   : moved;
+    };
+    return FormFewSmallSpots(a.Columns, a.Rows, changed,
+                             {CoarseNoiseLevels, CoarseEncodingLevels, 1, CoarseSpotBlocks, MaxSpots});
 }
 
 void SavedPictures::Add(const PictureSummary& picture) {

@@ -7,9 +7,9 @@
 // pictures are (ShowSamePicture). Every saved picture also keeps a coarse summary, one
 // mean luma a byte for each CoarseBlocks × CoarseBlocks summary blocks (16 × 16
 // pixels): 1/8 of the summary, 1/256 of the picture. The older pictures are compared
-// on it alone, with the same rule at that scale: their changed coarse blocks (by more
-// than an encoding's noise and the rounding of the two means) form at most MaxSpots
-// spots of blocks next to each other, each fitting in CoarseSpotBlocks ×
+// on it alone, with the same rule at that scale: their coarse blocks changed by more
+// than CoarseEncodingLevels, grown through those next to them changed by more than
+// CoarseNoiseLevels, form at most MaxSpots spots, each fitting in CoarseSpotBlocks ×
 // CoarseSpotBlocks coarse blocks, which holds any spot of the whole summary. The
 // coarse summaries take at most SavedCoarseBudget bytes: past that, the oldest are
 // forgotten, and those pictures may be saved once more.
@@ -29,6 +29,11 @@ namespace watch {
 constexpr std::size_t RecentSaved = 16;
 constexpr std::uint32_t CoarseBlocks = 2;
 constexpr std::uint32_t CoarseSpotBlocks = 4;
+// A coarse block's mean, rounded, moves by at most 4.1 levels between two encodings of
+// a slide (measured: libx264 at CRF 23, 30 and 35, keyframe against later frames), and
+// by 1 more between two roundings; a screen's noise by at most NoiseLevels and 1.
+constexpr std::uint32_t CoarseEncodingLevels = 6;
+constexpr std::uint32_t CoarseNoiseLevels = NoiseLevels + 1;
 constexpr std::size_t SavedCoarseBudget = std::size_t{48} << 20;
 
 // One mean luma (0 to 255, rounded) for each CoarseBlocks × CoarseBlocks blocks.

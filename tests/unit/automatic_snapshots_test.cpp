@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -383,6 +384,44 @@ TEST_F(AutomaticMode, CopyTheZoneOnlyWhenSomethingWasDrawnThere) {
     EXPECT_EQ(ui::null::TheScript().screenCopies, 2);
     Advance(1000);
     EXPECT_EQ(ui::null::TheScript().screenCopies, 2);
+    EXPECT_EQ(Saved(), "AB");
+}
+
+// Where the system cannot tell what was drawn (Windows), each look copies the whole
+// zone: once a picture has been judged, once a second until it changes, and a new one
+// is saved less than a settling time later than at four looks a second.
+TEST_F(AutomaticMode, LookOnceASecondAtAJudgedPictureWhereNothingTellsWhatWasDrawn) {
+    Show({{0, 'A'}, {4400, 'B'}, {9000, 'A'}});
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 5);  // 250 to 1250, the last judged
+    Advance(4250 - 1250);
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 8);  // 2250, 3250, 4250
+    Advance(5000 - 4250);
+    EXPECT_EQ(Saved(), "A");
+    Advance(250);  // B is seen at 5250, four looks a second again
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 9);
+    Advance(1000);
+    EXPECT_EQ(Saved(), "AB");  // at 6250: 1850 ms after it appeared, 1100 ms at most at four looks a second
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 13);
+    Advance(4000);  // A again at 9000, seen at 9250 at the latest: judged, not saved
+    EXPECT_EQ(Saved(), "AB");
+}
+
+// A press whose file job never started (no thread could be made for it, memory ran
+// out): its reports went unused, and watching goes on.
+TEST_F(AutomaticMode, GoOnWhenAPressedSnapshotsJobNeverStarted) {
+    Show({{0, 'A'}, {3000, 'B'}});
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    try {
+        const SnapshotReports reports = form.Watcher.PressReports([] {});
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    } catch (const std::system_error&) {
+    }
+    Advance(3000);
     EXPECT_EQ(Saved(), "AB");
 }
 
