@@ -129,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                  250, 16000, {{1000, "A"}, {5000, "B"}, {13000, "C"}}},
         Sequence{"SpeakerVideoLeavesDuringB", [] { return WithVideo(Lecture(), Inset, Footage::Noise, 0, 6000); },
                  250, 24000, {{1250, "A"}, {5000, "B"}, {13000, "C"}}},
+        // The video stops with B; paused there ForgetTime later, it is part of the slide.
+        Sequence{"AreaStillLongEnoughCountsAgain",
+                 [] {
+                     return WithVideo(WithVideo(Slides({{0, "A"}, {4000, "B"}}), Inset, Footage::Moving, 0, 4000), Inset,
+                                      Footage::Paused, 16000);
+                 },
+                 250, 20000, {{1250, "A"}, {5000, "B"}, {17000, "B"}}},
         // A video over most of the zone, or all of it, is never a slide.
         Sequence{"PictureInPictureOverMostOfTheZone",
                  [] { return WithVideo(Lecture(), {40, 30, 560, 300}, Footage::Moving); }, 250, 16000, {}},

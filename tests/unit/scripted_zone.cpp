@@ -181,7 +181,11 @@ void PaintFootage(Canvas& canvas, Area area, Footage footage, int frame) {
 
 Scene WithVideo(Scene scene, Area area, Footage footage, int fromMs, int toMs) {
     return Painted(std::move(scene), [=](Canvas& canvas, const Moment& moment) {
-        if (moment.ms >= fromMs && moment.ms < toMs) PaintFootage(canvas, area, footage, VideoFrameAt(moment.ms));
+        if (moment.ms < fromMs || moment.ms >= toMs) return;
+        if (footage == Footage::Paused)
+            PaintFootage(canvas, area, Footage::Moving, 0);
+        else
+            PaintFootage(canvas, area, footage, VideoFrameAt(moment.ms));
     });
 }
 

@@ -50,9 +50,10 @@ Scene WithClock(Scene scene, std::vector<std::pair<int, std::u32string>> times);
 Scene WithSpinner(Scene scene);
 // New noise of ±3 levels on every channel of every pixel of every frame.
 Scene WithNoise(Scene scene);
-// What a video shows: new noise at each frame, or a moving picture (a bright disc
-// going round over bands that pan across, as a speaker over a background).
-enum class Footage { Noise, Moving };
+// What a video shows: new noise at each frame, a moving picture (a bright disc going
+// round over bands that pan across, as a speaker over a background), or that picture
+// paused on its first frame.
+enum class Footage { Noise, Moving, Paused };
 // A rectangle of the zone, in pixels.
 struct Area {
     int left, top, width, height;
