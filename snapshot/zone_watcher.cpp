@@ -1,5 +1,6 @@
 #include "snapshot/zone_watcher.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -97,6 +98,19 @@ std::function<bool()> ZoneWatcher::FailureReport(TakenBy taker) {
     };
 }
 
+std::vector<watch::PixelRect> ZoneWatcher::PartsOfZone(std::span<const ui::TRect> drawn) const {
+    std::vector<watch::PixelRect> parts;
+    for (const ui::TRect& rect : drawn) {
+        const ui::TRect in{std::max(rect.Left, zone_.Left), std::max(rect.Top, zone_.Top),
+                           std::min(rect.Right, zone_.Right), std::min(rect.Bottom, zone_.Bottom)};
+        if (ui::IsRectEmpty(in)) continue;
+        parts.push_back({static_cast<std::uint32_t>(in.Left - zone_.Left), static_cast<std::uint32_t>(in.Top - zone_.Top),
+                         static_cast<std::uint32_t>(in.Right - zone_.Left),
+                         static_cast<std::uint32_t>(in.Bottom - zone_.Top)});
+    }
+    return parts;
+}
+
 void ZoneWatcher::Look(const ui::TimerTick& tick) {
     try {
         // A chooser, the overlay or a box was open: what the zone showed meanwhile is
@@ -110,7 +124,8 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
         if (*pressesPending_ > 0) return;
         // Asked at every look, so that what was drawn before a copy never passes for a
         // change after it.
-        const ui::AreaChange drawn = watch_->AreaChanged();
+        const ui::AreaDrawing drawing = watch_->AreaChanged();
+        const ui::AreaChange drawn = drawing.Change;
         // The desktop is still asked to share the screen (after a new zone, its dialog
         // may be open): no picture yet, and the first one must settle from its start.
         if (drawn == ui::AreaChange::NotShownYet) {
@@ -125,12 +140,21 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
             return;
         watch::Action action;
         if (drawn != ui::AreaChange::Nothing || !copyCurrent_) {
+            // Where the system says what was drawn, only that is copied into the copy the
+            // detector judged last: a speaker's video over a still slide costs its own
+            // pixels, not the zone's.
+            const bool partly = drawn == ui::AreaChange::Drawn && !drawing.Where.empty() && copy_ && copyCurrent_;
             if (!copy_) copy_ = std::make_unique<ui::TBitmap>();
             copyCurrent_ = false;
-            CopyZoneInto(zone_, *screen_, *copy_);
+            if (partly)
+                CopyZonePartsInto(zone_, drawing.Where, *screen_, *copy_);
+            else
+                CopyZoneInto(zone_, *screen_, *copy_);
             copyCurrent_ = true;
             lastCopy_ = tick.Now;
-            action = detector_.Observe(tick.Now, PictureOf(copy_->Bits(), converted_));
+            const watch::Picture picture = PictureOf(copy_->Bits(), converted_);
+            action = partly ? detector_.Observe(tick.Now, picture, PartsOfZone(drawing.Where))
+                            : detector_.Observe(tick.Now, picture);
         } else {
             action = detector_.ObserveUnchanged(tick.Now);
         }

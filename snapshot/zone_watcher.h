@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "snapshot/snapshot_file.h"
@@ -64,6 +65,8 @@ public:
 
 private:
     void Look(const ui::TimerTick& tick);
+    // Rectangles of the screen, as the zone's copy has them.
+    std::vector<watch::PixelRect> PartsOfZone(std::span<const ui::TRect> drawn) const;
     void StopOnError();
 
     std::function<void(std::unique_ptr<ui::TBitmap>)> newPicture_;

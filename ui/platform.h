@@ -143,8 +143,10 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area);
 // What was drawn in the area since the watch started or since the last call: Nothing
 // only when the system knows that nothing was, Unknown where it cannot tell;
 // NotShownYet while the screen is not yet shown to the program (a Wayland desktop
-// asked to share it has not answered), when there is nothing to look at.
-AreaChange ScreenAreaChanged(ScreenWatch& watch);
+// asked to share it has not answered), when there is nothing to look at. With Drawn,
+// the rectangles drawn within the area where the system says, so that only they are
+// copied again.
+AreaDrawing ScreenAreaChanged(ScreenWatch& watch);
 
 // ---- Files -------------------------------------------------------------------------
 

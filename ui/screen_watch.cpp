@@ -8,8 +8,8 @@ namespace ui {
 ScreenAreaWatch::ScreenAreaWatch(const ScreenDC& screen, const TRect& area)
     : watch_(screen.Source() ? platform::WatchScreenArea(*screen.Source(), area) : nullptr) {}
 
-AreaChange ScreenAreaWatch::AreaChanged() {
-    if (!watch_) return AreaChange::Unknown;
+AreaDrawing ScreenAreaWatch::AreaChanged() {
+    if (!watch_) return {};
     return platform::ScreenAreaChanged(*watch_);
 }
 

@@ -9,6 +9,19 @@ namespace watch {
 Action NewPictureDetector::Observe(std::chrono::milliseconds now, const Picture& picture) {
     std::swap(previous_, latest_);
     Summarize(picture, latest_);
+    return Judge(now);
+}
+
+Action NewPictureDetector::Observe(std::chrono::milliseconds now, const Picture& picture,
+                                   std::span<const PixelRect> changed) {
+    if (!previousShown_ || picture.Width != latest_.Width || picture.Height != latest_.Height)
+        return Observe(now, picture);
+    previous_ = latest_;
+    SummarizeParts(picture, changed, latest_);
+    return Judge(now);
+}
+
+Action NewPictureDetector::Judge(std::chrono::milliseconds now) {
     if (previousShown_)
         live_.Look(now, previous_, latest_);
     else

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 
 #include "watch/live_areas.h"
 #include "watch/picture_summary.h"
@@ -26,6 +27,10 @@ class NewPictureDetector {
 public:
     // The zone's picture as copied at `now`, a time from any steady clock.
     Action Observe(std::chrono::milliseconds now, const Picture& picture);
+    // The same, where only the rectangles `changed` of the picture were copied again
+    // since the picture given before (the rest is known not to have changed): only
+    // their blocks are summarised again.
+    Action Observe(std::chrono::milliseconds now, const Picture& picture, std::span<const PixelRect> changed);
     // The zone is known not to have changed since the picture last given (nothing was
     // drawn there), so it was not copied again.
     Action ObserveUnchanged(std::chrono::milliseconds now);
@@ -46,6 +51,7 @@ public:
     const SavedPictures& Saved() const { return saved_; }
 
 private:
+    Action Judge(std::chrono::milliseconds now);
     void StartStillPeriod(std::chrono::milliseconds now);
     Action Settle(std::chrono::milliseconds now);
 

@@ -387,6 +387,45 @@ TEST_F(AutomaticMode, CopyTheZoneOnlyWhenSomethingWasDrawnThere) {
     EXPECT_EQ(Saved(), "AB");
 }
 
+// As on X11, where the server says which rectangles were drawn: a video playing in a
+// corner of the zone costs the copy of its own pixels at each look, the slide settles
+// with the video left out, and the file is the whole zone as the screen shows it.
+TEST_F(AutomaticMode, CopyOnlyTheRectanglesDrawnWhereTheSystemSaysWhich) {
+    const ui::TRect video{140, 74, 164, 98};  // the zone's bottom right corner, 24 × 24
+    const auto inVideo = [video](int x, int y) {
+        return x >= video.Left && x < video.Right && y >= video.Top && y < video.Bottom;
+    };
+    const auto videoPixel = [](int x, int y, std::chrono::milliseconds at) {
+        const int frame = static_cast<int>(at.count() / 60);
+        return Rgb{static_cast<std::uint8_t>(frame * 37 + x * 5), static_cast<std::uint8_t>(frame * 91 + y * 3),
+                   static_cast<std::uint8_t>(frame * 53)};
+    };
+    ui::null::TheScript().screen = [&](int x, int y) {
+        return inVideo(x, y) ? videoPixel(x, y, ui::null::TheScript().now) : PixelOf(Showing(), x, y);
+    };
+    ui::null::Click(form.CheckBox2);
+    std::vector<std::int64_t> copied;
+    for (int look = 1; look <= 8; ++look) {
+        ui::null::TheScript().drawnInWatchedArea = true;
+        ui::null::TheScript().drawnWhere = {video};
+        const std::int64_t before = ui::null::TheScript().pixelsCopied;
+        Advance(250);
+        copied.push_back(ui::null::TheScript().pixelsCopied - before);
+    }
+    EXPECT_EQ(copied, (std::vector<std::int64_t>{64 * 48, 576, 576, 576, 576, 64 * 48, 576, 576}));  // whole after a save
+    ui::null::RunUntilIdle();
+    const std::string bytes = testsupport::FileBytes(scratch.Path() / "Capture1.png");
+    const pngtest::Decoded png = pngtest::DecodeWithLibpng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(png.width * png.height, 64u * 48u);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int sx = Zone.Left + x, sy = Zone.Top + y;
+            const Rgb expected = inVideo(sx, sy) ? videoPixel(sx, sy, milliseconds(1250)) : PixelOf('A', sx, sy);
+            ASSERT_EQ(png.pixels[static_cast<std::size_t>(y * 64 + x)], (pngtest::Rgb{expected[0], expected[1], expected[2]}))
+                << x << ", " << y;
+        }
+}
+
 // Where the system cannot tell what was drawn (Windows), each look copies the whole
 // zone: once a picture has been judged, once a second until it changes, and a new one
 // is saved less than a settling time later than at four looks a second.

@@ -28,11 +28,12 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
     return watch;
 }
 
-AreaChange ScreenAreaChanged(ScreenWatch& watch) {
-    if (!watch.told) return AreaChange::Unknown;
+AreaDrawing ScreenAreaChanged(ScreenWatch& watch) {
+    if (!watch.told) return {};
     const std::optional<bool> drawn = watch.told->Changed();
-    if (!drawn) return AreaChange::NotShownYet;
-    return *drawn ? AreaChange::Drawn : AreaChange::Nothing;
+    if (!drawn) return {AreaChange::NotShownYet, {}};
+    if (!*drawn) return {AreaChange::Nothing, {}};
+    return {AreaChange::Drawn, watch.told->DrawnRects()};
 }
 
 }  // namespace ui::platform
