@@ -1,5 +1,5 @@
 #pragma once
-// Frames of the lecture slides of tests/unit/fixtures/slide_video.py as libx264 encoded them
+// Frames of the lecture slides of tests/e2e_shared/slide_video.py as libx264 encoded them
 // and ffmpeg decoded them: small crops kept under tests/unit/fixtures/, made by
 // make_encoding_fixtures.py there, which says which frame each one is.
 
