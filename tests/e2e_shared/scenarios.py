@@ -469,8 +469,9 @@ class ShortcutScenarios(ModalLoopPressScenarios):
 
 class AutomaticSnapshotScenarios(Waiting):
     """"Cliché automatique": slides painted in the zone with real timing (cuts, a fade, a
-    blinking caret, a slide seen before) give one file for each new slide once it has
-    settled, holding that slide exactly; the button and the shortcut still save."""
+    blinking caret, a slide seen before, a lecture with its speaker's video and
+    captions) give one file for each new slide once it has settled, holding that slide
+    exactly; the button and the shortcut still save."""
 
     ZONE = (20, 30, 380, 300)  # clear of the main window and its boxes
 
