@@ -31,14 +31,14 @@ class AutomaticSnapshots(AutomaticSnapshotScenarios, DesktopTestCase):
     paint_picture = True
 
     def test_a_slide_video_played_by_mpv_from_a_pause_saves_each_slide_once(self):
-        """Slides A, B, A again and C, 4 s each, encoded by libx264 at CRF 30 with a
+        """Slides A, B, A again and C, 4 s each, encoded by libx264 at CRF 35 with a
         keyframe every 2 s, played by mpv started paused on its first frame: the paused
         frame and the frames played after it are A encoded twice, one file; each new
         slide once."""
         scratch = Path(tempfile.mkdtemp(prefix="orbalise-video-"))
         self.addCleanup(shutil.rmtree, scratch, True)
         video = scratch / "cours.mp4"
-        slide_video.encode(video, LECTURE, *VIDEO_SIZE, crf=30)
+        slide_video.encode(video, LECTURE, *VIDEO_SIZE, crf=35)
         frame = VIDEO_SIZE[0] * VIDEO_SIZE[1] * 3
         decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
                                  capture_output=True, check=True, timeout=120).stdout
