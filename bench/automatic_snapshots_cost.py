@@ -13,7 +13,8 @@ packages (scripts/install-deps.sh) and, for Wine, the run's Wine prefix (the cte
 e2e_prefix); on sway (idle only), a headless sway as the Wayland suites start it, with
 one output of the X screen's size, and the Wayland suites' probes.
 
-    ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video|inset [rounds] [seconds]
+    ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video|inset \
+        [rounds] [seconds]
     ORBALISE_E2E_BUILD=build python3 bench/automatic_snapshots_cost.py wine idle|video|inset [rounds] [seconds]
     ORBALISE_NATIVE_PROGRAM=build/orbalise ORBALISE_WAYLAND_POINTER=build/tests/wayland_pointer \
         ORBALISE_WAYLAND_SCREEN=build/tests/wayland_screen python3 bench/automatic_snapshots_cost.py sway idle [rounds] [seconds]

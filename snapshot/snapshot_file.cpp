@@ -148,9 +148,9 @@ void CopyZonePartsInto(const ui::TRect& CaptureRect, std::span<const ui::TRect> 
         const ui::TRect in{std::max(part.Left, CaptureRect.Left), std::max(part.Top, CaptureRect.Top),
                            std::min(part.Right, CaptureRect.Right), std::min(part.Bottom, CaptureRect.Bottom)};
         if (ui::IsRectEmpty(in)) continue;
-        if (!ui::BitBlt(Bitmap, static_cast<int>(in.Left - CaptureRect.Left), static_cast<int>(in.Top - CaptureRect.Top),
-                        static_cast<int>(in.Width()), static_cast<int>(in.Height()), Screen, in.Left, in.Top,
-                        ui::RasterOp::SrcCopy))
+        const int x = static_cast<int>(in.Left - CaptureRect.Left), y = static_cast<int>(in.Top - CaptureRect.Top);
+        if (!ui::BitBlt(Bitmap, x, y, static_cast<int>(in.Width()), static_cast<int>(in.Height()), Screen, in.Left,
+                        in.Top, ui::RasterOp::SrcCopy))
             ThrowCopyFailure();
     }
 }

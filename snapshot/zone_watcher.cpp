@@ -104,7 +104,8 @@ std::vector<watch::PixelRect> ZoneWatcher::PartsOfZone(std::span<const ui::TRect
         const ui::TRect in{std::max(rect.Left, zone_.Left), std::max(rect.Top, zone_.Top),
                            std::min(rect.Right, zone_.Right), std::min(rect.Bottom, zone_.Bottom)};
         if (ui::IsRectEmpty(in)) continue;
-        parts.push_back({static_cast<std::uint32_t>(in.Left - zone_.Left), static_cast<std::uint32_t>(in.Top - zone_.Top),
+        parts.push_back({static_cast<std::uint32_t>(in.Left - zone_.Left),
+                         static_cast<std::uint32_t>(in.Top - zone_.Top),
                          static_cast<std::uint32_t>(in.Right - zone_.Left),
                          static_cast<std::uint32_t>(in.Bottom - zone_.Top)});
     }

@@ -31,7 +31,8 @@ static_assert(watch::SettleTime % WatchPeriod == std::chrono::milliseconds::zero
 // the picture has been judged, one look a second until it changes. A new picture is
 // then seen up to JudgedWatchPeriod - WatchPeriod later, less than SettleTime.
 constexpr std::chrono::milliseconds JudgedWatchPeriod{1000};
-static_assert(JudgedWatchPeriod - WatchPeriod < watch::SettleTime, "the slower looks delay a new picture less than it settles");
+static_assert(JudgedWatchPeriod - WatchPeriod < watch::SettleTime,
+              "the slower looks delay a new picture less than it settles");
 
 class ZoneWatcher {
 public:

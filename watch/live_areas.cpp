@@ -19,9 +19,9 @@ void ForEachGroup(const std::vector<std::uint8_t>& marked, std::uint32_t columns
         if (!marked[first] || seen[first]) continue;
         seen[first] = 1;
         members.assign(1, first);
-        BlockRect bounds{static_cast<std::uint32_t>(first % columns), static_cast<std::uint32_t>(first / columns), 0, 0};
-        bounds.Right = bounds.Left + 1;
-        bounds.Bottom = bounds.Top + 1;
+        const auto left = static_cast<std::uint32_t>(first % columns);
+        const auto top = static_cast<std::uint32_t>(first / columns);
+        BlockRect bounds{left, top, left + 1, top + 1};
         std::uint8_t highest = 0;
         for (std::size_t next = 0; next < members.size(); ++next) {
             const std::size_t block = members[next];
@@ -154,7 +154,8 @@ void LiveAreas::BoundLiveBlocks(std::int64_t now) {
     std::uint64_t covered = 0;
     for (std::uint32_t row = 0; row < rows_; ++row)
         for (std::uint32_t column = 0; column < columns_; ++column)
-            covered += std::any_of(areas_.begin(), areas_.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
+            covered +=
+                std::any_of(areas_.begin(), areas_.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
     video_ = covered * MaxLiveShareDenominator > std::uint64_t{columns_} * rows_ * MaxLiveShareNumerator;
 }
 

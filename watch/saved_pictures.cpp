@@ -33,9 +33,10 @@ CoarseSummary Coarsen(const PictureSummary& picture) {
     for (std::uint32_t row = 0; row < coarse.Rows; ++row)
         for (std::uint32_t column = 0; column < coarse.Columns; ++column) {
             std::uint32_t sum = 0, pixels = 0;
-            for (std::uint32_t y = row * CoarseBlocks; y < std::min(picture.Rows, (row + 1) * CoarseBlocks); ++y)
-                for (std::uint32_t x = column * CoarseBlocks; x < std::min(picture.Columns, (column + 1) * CoarseBlocks);
-                     ++x) {
+            const std::uint32_t bottom = std::min(picture.Rows, (row + 1) * CoarseBlocks);
+            const std::uint32_t right = std::min(picture.Columns, (column + 1) * CoarseBlocks);
+            for (std::uint32_t y = row * CoarseBlocks; y < bottom; ++y)
+                for (std::uint32_t x = column * CoarseBlocks; x < right; ++x) {
                     sum += picture.Blocks[std::size_t{y} * picture.Columns + x];
                     pixels += PixelsAcross(picture.Width, x) * PixelsAcross(picture.Height, y);
                 }

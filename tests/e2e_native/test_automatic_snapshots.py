@@ -40,8 +40,9 @@ class AutomaticSnapshots(AutomaticSnapshotScenarios, DesktopTestCase):
         video = scratch / "cours.mp4"
         slide_video.encode(video, LECTURE, *VIDEO_SIZE, crf=35)
         frame = VIDEO_SIZE[0] * VIDEO_SIZE[1] * 3
-        decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-                                 capture_output=True, check=True, timeout=120).stdout
+        decoded = subprocess.run(
+            ["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+            capture_output=True, check=True, timeout=120).stdout
         # Each slide as ffmpeg decodes it, 10 frames into its showing.
         shown = {name: decoded[(100 * index + 10) * frame:(100 * index + 11) * frame]
                  for index, (name, _) in enumerate(LECTURE)}

@@ -53,7 +53,8 @@ def caption(width, number):
     left = max(0, (width - x) // 2)
     row = bytearray(width * 3)
     for start, mark in marks:
-        row[(left + start) * 3:min(width, left + start + mark) * 3] = b"\xff" * (min(width, left + start + mark) - left - start) * 3
+        end = min(width, left + start + mark)
+        row[(left + start) * 3:end * 3] = b"\xff" * (end - left - start) * 3
     blank = bytes(width * 3)
     return b"".join(row if 17 <= y < 31 else blank for y in range(BAND_HEIGHT))
 

@@ -412,7 +412,8 @@ TEST_F(AutomaticMode, CopyOnlyTheRectanglesDrawnWhereTheSystemSaysWhich) {
         Advance(250);
         copied.push_back(ui::null::TheScript().pixelsCopied - before);
     }
-    EXPECT_EQ(copied, (std::vector<std::int64_t>{64 * 48, 576, 576, 576, 576, 64 * 48, 576, 576}));  // whole after a save
+    // The whole zone at the first look and after the save, which took the copy away.
+    EXPECT_EQ(copied, (std::vector<std::int64_t>{64 * 48, 576, 576, 576, 576, 64 * 48, 576, 576}));
     ui::null::RunUntilIdle();
     const std::string bytes = testsupport::FileBytes(scratch.Path() / "Capture1.png");
     const pngtest::Decoded png = pngtest::DecodeWithLibpng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -421,8 +422,8 @@ TEST_F(AutomaticMode, CopyOnlyTheRectanglesDrawnWhereTheSystemSaysWhich) {
         for (int x = 0; x < 64; ++x) {
             const int sx = Zone.Left + x, sy = Zone.Top + y;
             const Rgb expected = inVideo(sx, sy) ? videoPixel(sx, sy, milliseconds(1250)) : PixelOf('A', sx, sy);
-            ASSERT_EQ(png.pixels[static_cast<std::size_t>(y * 64 + x)], (pngtest::Rgb{expected[0], expected[1], expected[2]}))
-                << x << ", " << y;
+            const pngtest::Rgb rgb{expected[0], expected[1], expected[2]};
+            ASSERT_EQ(png.pixels[static_cast<std::size_t>(y * 64 + x)], rgb) << x << ", " << y;
         }
 }
 

@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The video stops with B; paused there ForgetTime later, it is part of the slide.
         Sequence{"AreaStillLongEnoughCountsAgain",
                  [] {
-                     return WithVideo(WithVideo(Slides({{0, "A"}, {4000, "B"}}), Inset, Footage::Moving, 0, 4000), Inset,
-                                      Footage::Paused, 16000);
+                     const Scene played = WithVideo(Slides({{0, "A"}, {4000, "B"}}), Inset, Footage::Moving, 0, 4000);
+                     return WithVideo(played, Inset, Footage::Paused, 16000);
                  },
                  250, 20000, {{1250, "A"}, {5000, "B"}, {17000, "B"}}},
         // A video over most of the zone, or all of it, is never a slide.

@@ -49,7 +49,8 @@ TEST(SavedPictures, TellOldPicturesFromNewOnesOnTheirCoarseSummary) {
     Canvas clockBefore = watchtest::Slide("A");
     clockBefore.Text(560, 336, U"10:59", watchtest::Ink);
     saved.Add(SummaryOf(clockBefore));
-    for (int number = 0; number < static_cast<int>(watch::RecentSaved); ++number) saved.Add(SummaryOf(Numbered(number)));
+    for (int number = 0; number < static_cast<int>(watch::RecentSaved); ++number)
+        saved.Add(SummaryOf(Numbered(number)));
     EXPECT_TRUE(saved.Hold(SummaryOf(withClock), {}));
 }
 

@@ -110,7 +110,8 @@ void Canvas::Text(int left, int top, const std::u32string& text, Color color, in
 void Canvas::Paste(const Canvas& other, int left, int top) {
     for (int y = std::max(0, top); y < std::min(height_, top + other.height_); ++y)
         for (int x = std::max(0, left); x < std::min(width_, left + other.width_); ++x)
-            std::copy_n(&other.bytes_[4 * static_cast<std::size_t>((y - top) * other.width_ + x - left)], 4, PixelAt(x, y));
+            std::copy_n(&other.bytes_[4 * static_cast<std::size_t>((y - top) * other.width_ + x - left)], 4,
+                        PixelAt(x, y));
 }
 
 bool Canvas::SameOutside(const Canvas& other, int left, int top, int width, int height) const {
