@@ -1,6 +1,8 @@
-"""What automatic snapshots cost while nothing changes in the zone (idle), or while a
+"""What automatic snapshots cost while nothing changes in the zone (idle), while a
 video plays there and never settles (video: a new picture of noise every 100 ms over
-the whole zone, painted by this script): the program on a private Xvfb, its zone
+the whole zone, painted by this script), or while a still slide has a speaker's video
+playing in its corner (inset: a new picture of noise every 60 ms over 320 × 180 pixels
+near the bottom right corner, which the program learns as a live area): the program on a private Xvfb, its zone
 1920 × 1080, "Cliché automatique" ticked and unticked in turns
 (ticked, unticked, ticked, …) of the same length; the CPU time that the program's
 threads and the processes that serve it (the X server, which gathers what is drawn and
@@ -11,8 +13,9 @@ packages (scripts/install-deps.sh) and, for Wine, the run's Wine prefix (the cte
 e2e_prefix); on sway (idle only), a headless sway as the Wayland suites start it, with
 one output of the X screen's size, and the Wayland suites' probes.
 
-    ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video [rounds] [seconds]
-    ORBALISE_E2E_BUILD=build python3 bench/automatic_snapshots_cost.py wine idle|video [rounds] [seconds]
+    ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video|inset \
+        [rounds] [seconds]
+    ORBALISE_E2E_BUILD=build python3 bench/automatic_snapshots_cost.py wine idle|video|inset [rounds] [seconds]
     ORBALISE_NATIVE_PROGRAM=build/orbalise ORBALISE_WAYLAND_POINTER=build/tests/wayland_pointer \
         ORBALISE_WAYLAND_SCREEN=build/tests/wayland_screen python3 bench/automatic_snapshots_cost.py sway idle [rounds] [seconds]
 """
@@ -29,6 +32,7 @@ ZONE = (0, 0, 1920, 1080)
 SCREEN = (ZONE[2] + 20, ZONE[3] + 20)  # room around the zone for the pointer to drag it whole
 AWAY = (SCREEN[0] - 5, SCREEN[1] - 5)  # where the pointer rests: outside the zone, off the box's tooltip
 SETTLED = 3.0  # after a tick or an untick, before a turn is measured: the first looks copy
+INSET = (ZONE[2] - 360, ZONE[3] - 220, ZONE[2] - 40, ZONE[3] - 40)  # 320 × 180
 AUTOMATIC = "Cliché automatique"
 
 
@@ -188,31 +192,36 @@ def wait(predicate, what):
 
 def main():
     which = sys.argv[1] if len(sys.argv) > 1 else "native"
-    video = len(sys.argv) > 2 and sys.argv[2] == "video"
+    scene = sys.argv[2] if len(sys.argv) > 2 else "idle"
+    video = scene == "video"
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
     sys.path.insert(0, str(ROOT / "tests" / "e2e_shared"))
     from changing_picture import ChangingPicture
 
     results = {True: [], False: []}
-    if which == "sway" and video:
-        raise SystemExit("the video is painted on an X screen: sway is measured idle only")
+    if which == "sway" and scene != "idle":
+        raise SystemExit("the videos are painted on an X screen: sway is measured idle only")
     programs = {"wine": wine_program, "native": native_program, "sway": sway_program}
     with programs[which]() as program:
-        program.click_box()
-        wait(lambda: (program.folder / "Capture1.png").exists(), "the first picture to be saved")
-        for _ in range(rounds):
-            for on in (True, False):
-                if program.ticked() != on:
-                    program.click_box()
-                    wait(lambda: program.ticked() == on, "the box")
-                with ChangingPicture(program.display, ZONE) if video else contextlib.nullcontext():
-                    time.sleep(SETTLED)
-                    results[on].append(turn(program, seconds))
+        # The speaker's video plays the whole time, watched or not.
+        inset = ChangingPicture(program.display, INSET, 0.06, 1 << 30) if scene == "inset" \
+            else contextlib.nullcontext()
+        with inset:
+            program.click_box()
+            wait(lambda: (program.folder / "Capture1.png").exists(), "the first picture to be saved")
+            for _ in range(rounds):
+                for on in (True, False):
+                    if program.ticked() != on:
+                        program.click_box()
+                        wait(lambda: program.ticked() == on, "the box")
+                    with ChangingPicture(program.display, ZONE) if video else contextlib.nullcontext():
+                        time.sleep(SETTLED)
+                        results[on].append(turn(program, seconds))
         saved = sorted(os.listdir(program.folder))
         if saved != ["Capture1.png"]:
             raise AssertionError(f"no picture settled, yet the folder holds {saved}")
-    print(f"{which}, {'video' if video else 'idle'}: zone {ZONE[2] - ZONE[0]} × {ZONE[3] - ZONE[1]}, {rounds} rounds "
+    print(f"{which}, {scene}: zone {ZONE[2] - ZONE[0]} × {ZONE[3] - ZONE[1]}, {rounds} rounds "
           f"of {seconds:g} s a turn; share of one core (program, its servers):")
     for on, name in ((True, "ticked"), (False, "unticked")):
         shares = results[on]

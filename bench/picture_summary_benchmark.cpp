@@ -43,7 +43,7 @@ Measured Measure(std::uint32_t width, std::uint32_t height, bench::Plan plan) {
     const std::vector<bench::Contender> contenders{
         {[&] { std::memcpy(copy.data(), image.bgrx.data(), image.bgrx.size()); }},
         {[&] { watch::Summarize(picture, summary); }},
-        {[&] { same = same && watch::ShowSamePicture(earlier, summary); }},
+        {[&] { same = same && watch::ShowSamePicture(earlier, summary, watch::Tolerance::Encoding); }},
     };
     Measured measured{std::to_string(width) + "x" + std::to_string(height), bench::Interleave(contenders, plan)};
     if (!same || copy != image.bgrx) std::printf("  (the comparison or the copy went wrong)\n");

@@ -123,7 +123,10 @@ private:
 
 }  // namespace
 
-void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap) {
+namespace {
+
+// Throws unless the zone can be copied from the screen now.
+void CheckZoneOnScreen(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen) {
     const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     if (W > std::numeric_limits<std::int32_t>::max() || H > std::numeric_limits<std::int32_t>::max())
         throw ui::Exception(L"La zone est trop grande pour être copiée");
@@ -134,7 +137,27 @@ void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::
     if (!ui::LiesOnMonitors(CaptureRect, ui::MonitorRects(Screen)))
         throw ui::Exception(L"Impossible de copier la zone de l\u2019écran. Elle n\u2019est plus entièrement sur les "
                             L"moniteurs : sélectionnez-la de nouveau");
+}
 
+}  // namespace
+
+void CopyZonePartsInto(const ui::TRect& CaptureRect, std::span<const ui::TRect> Parts, const ui::ScreenDC& Screen,
+                       ui::TBitmap& Bitmap) {
+    CheckZoneOnScreen(CaptureRect, Screen);
+    for (const ui::TRect& part : Parts) {
+        const ui::TRect in{std::max(part.Left, CaptureRect.Left), std::max(part.Top, CaptureRect.Top),
+                           std::min(part.Right, CaptureRect.Right), std::min(part.Bottom, CaptureRect.Bottom)};
+        if (ui::IsRectEmpty(in)) continue;
+        const int x = static_cast<int>(in.Left - CaptureRect.Left), y = static_cast<int>(in.Top - CaptureRect.Top);
+        if (!ui::BitBlt(Bitmap, x, y, static_cast<int>(in.Width()), static_cast<int>(in.Height()), Screen, in.Left,
+                        in.Top, ui::RasterOp::SrcCopy))
+            ThrowCopyFailure();
+    }
+}
+
+void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap) {
+    CheckZoneOnScreen(CaptureRect, Screen);
+    const std::int64_t W = CaptureRect.Width(), H = CaptureRect.Height();
     Bitmap.SetWidth(static_cast<std::int32_t>(W));
     Bitmap.SetHeight(static_cast<std::int32_t>(H));
     if (!ui::BitBlt(Bitmap, 0, 0, static_cast<int>(W), static_cast<int>(H), Screen, CaptureRect.Left, CaptureRect.Top,

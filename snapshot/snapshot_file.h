@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "snapshot/capture_state.h"
 #include "ui/bitmap.h"
@@ -33,6 +34,11 @@ struct SnapshotReports {
 // keeps its memory from one copy to the next of the same size. Throws when the zone
 // cannot be copied: a black or partial picture would pass for a snapshot.
 void CopyZoneInto(const ui::TRect& CaptureRect, const ui::ScreenDC& Screen, ui::TBitmap& Bitmap);
+// Copies the parts of `CaptureRect` given (in the screen's coordinates) from `Screen`
+// now into `Bitmap`, a copy of the whole zone made before, where they lie in it: what
+// was drawn since. Throws as CopyZoneInto does.
+void CopyZonePartsInto(const ui::TRect& CaptureRect, std::span<const ui::TRect> Parts, const ui::ScreenDC& Screen,
+                       ui::TBitmap& Bitmap);
 // The screen the zone is read from: the one it was dragged on, held with it, or the
 // whole screen where no zone command set one.
 std::shared_ptr<const ui::ScreenDC> ZoneScreen(const CaptureState& State);

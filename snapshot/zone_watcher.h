@@ -5,11 +5,13 @@
 // a picture is new unless it was saved into the current folder during this run, by
 // either means.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "snapshot/snapshot_file.h"
@@ -25,6 +27,12 @@
 constexpr std::chrono::milliseconds WatchPeriod{250};
 static_assert(watch::SettleTime % WatchPeriod == std::chrono::milliseconds::zero(),
               "a picture shown for SettleTime and one period must always be seen settled");
+// Where the system cannot tell what was drawn, each look copies the whole zone: once
+// the picture has been judged, one look a second until it changes. A new picture is
+// then seen up to JudgedWatchPeriod - WatchPeriod later, less than SettleTime.
+constexpr std::chrono::milliseconds JudgedWatchPeriod{1000};
+static_assert(JudgedWatchPeriod - WatchPeriod < watch::SettleTime,
+              "the slower looks delay a new picture less than it settles");
 
 class ZoneWatcher {
 public:
@@ -58,13 +66,18 @@ public:
 
 private:
     void Look(const ui::TimerTick& tick);
+    // Rectangles of the screen, as the zone's copy has them.
+    std::vector<watch::PixelRect> PartsOfZone(std::span<const ui::TRect> drawn) const;
     void StopOnError();
 
     std::function<void(std::unique_ptr<ui::TBitmap>)> newPicture_;
     std::function<void()> stopped_;
     watch::NewPictureDetector detector_;
     std::vector<std::uint32_t> converted_;  // the pixels of screens of other formats, for the detector
-    unsigned pressesPending_ = 0;  // snapshots of the button or the shortcut, their files not yet written
+    // Snapshots of the button or the shortcut whose files are not reported yet: each
+    // press's reports hold one, let go of at the report or when the reports go unused
+    // (the job that would carry them never started), whichever thread that is on.
+    std::shared_ptr<std::atomic<unsigned>> pressesPending_ = std::make_shared<std::atomic<unsigned>>(0);
     unsigned forgotten_ = 0;       // how many times what counted as saved was forgotten
 
     // While watching:
@@ -75,6 +88,7 @@ private:
     // for the next copy until it is handed over to be saved.
     std::unique_ptr<ui::TBitmap> copy_;
     bool copyCurrent_ = false;  // whether the detector has seen copy_ as the zone is now
+    std::chrono::milliseconds lastCopy_{};  // when the zone was last copied
     std::optional<ui::RepeatingTimer> timer_;
 
     // Each start of watching is a session; the one whose failure was told.

@@ -24,6 +24,7 @@
 #include "ui/geometry.h"
 #include "ui/native.h"
 #include "ui/path_rules.h"
+#include "ui/screen_watch.h"
 #include "ui/shortcut.h"
 
 namespace ui::platform {
@@ -136,14 +137,16 @@ std::wstring ScreenCopyErrorText();
 // period apart; the copy itself is CopyScreenArea into a bitmap kept from look to look.
 
 // Starts following what is drawn in `area` of `screen` (in the screen's coordinates).
-// Never null: where the system cannot follow it, the watch says that every look may
-// have changed. The watch goes before the screen.
+// Never null: where the system cannot follow it, the watch says so at every look. The
+// watch goes before the screen.
 Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area);
-// Whether anything may have been drawn in the area since the watch started or since
-// the last call: false only when the system knows that nothing was; none while the
-// screen is not yet shown to the program (a Wayland desktop asked to share it has not
-// answered), when there is nothing to look at.
-std::optional<bool> ScreenAreaChanged(ScreenWatch& watch);
+// What was drawn in the area since the watch started or since the last call: Nothing
+// only when the system knows that nothing was, Unknown where it cannot tell;
+// NotShownYet while the screen is not yet shown to the program (a Wayland desktop
+// asked to share it has not answered), when there is nothing to look at. With Drawn,
+// the rectangles drawn within the area where the system says, so that only they are
+// copied again.
+AreaDrawing ScreenAreaChanged(ScreenWatch& watch);
 
 // ---- Files -------------------------------------------------------------------------
 

@@ -8,8 +8,8 @@ namespace ui {
 ScreenAreaWatch::ScreenAreaWatch(const ScreenDC& screen, const TRect& area)
     : watch_(screen.Source() ? platform::WatchScreenArea(*screen.Source(), area) : nullptr) {}
 
-std::optional<bool> ScreenAreaWatch::AreaChanged() {
-    if (!watch_) return true;
+AreaDrawing ScreenAreaWatch::AreaChanged() {
+    if (!watch_) return {};
     return platform::ScreenAreaChanged(*watch_);
 }
 

@@ -2,7 +2,7 @@
 // What is drawn in an area of the screen, followed from one look to the next, so that
 // the area need not be copied while nothing is drawn there.
 
-#include <optional>
+#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/native.h"
@@ -11,6 +11,23 @@ namespace ui {
 
 class ScreenDC;
 
+// What a look at a watched area finds drawn there since the look before.
+enum class AreaChange {
+    NotShownYet,  // nothing to look at yet: a Wayland desktop asked to share the screen has not answered
+    Nothing,      // the system knows that nothing was drawn there
+    Drawn,        // the system says that something was drawn there
+    Unknown,      // the system cannot tell (Windows, an X server without DAMAGE): anything may have been
+};
+
+// What a look found, and where it was drawn when the system says so.
+struct AreaDrawing {
+    AreaChange Change = AreaChange::Unknown;
+    // With Drawn: the rectangles drawn, in the screen's coordinates and within the area,
+    // where the system tells them (X11's DAMAGE); none where it does not, when it may
+    // be anywhere in the area.
+    std::vector<TRect> Where;
+};
+
 class ScreenAreaWatch {
 public:
     // Follows `area` of `screen` (virtual-screen pixels) from now on.
@@ -18,12 +35,10 @@ public:
     ScreenAreaWatch(const ScreenAreaWatch&) = delete;
     ScreenAreaWatch& operator=(const ScreenAreaWatch&) = delete;
 
-    // Whether anything may have been drawn in the area since the watch started or since
-    // the last call: false only when the system knows that nothing was (on X11, through
-    // the DAMAGE extension; on Wayland, through what the desktop says of the monitor's
-    // frames); always true where it cannot tell (Windows). None while the screen is not
-    // yet shown to the program (a Wayland desktop asked to share it has not answered).
-    std::optional<bool> AreaChanged();
+    // What was drawn in the area since the watch started or since the last call, and
+    // where: on X11 the DAMAGE extension tells, on Wayland what the desktop says of the
+    // monitor's frames; Windows cannot tell.
+    AreaDrawing AreaChanged();
 
 private:
     platform::Owned<platform::ScreenWatch> watch_;  // none without access to the screen

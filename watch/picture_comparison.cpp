@@ -1,69 +1,56 @@
 #include "watch/picture_comparison.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
+
+#include "watch/spots.h"
 
 namespace watch {
 
 namespace {
 
-struct BlockPosition {
-    std::uint32_t column, row;
-};
-
-// More changed blocks than this cannot form MaxSpots spots that each fit in their square.
-constexpr std::size_t MaxChangedBlocks = MaxSpots * MaxSpotBlocks * MaxSpotBlocks;
-
-using ChangedBlocks = std::array<BlockPosition, MaxChangedBlocks>;
-
-std::uint32_t Distance(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : b - a; }
-
-bool WithinReach(BlockPosition a, BlockPosition b) {
-    return Distance(a.column, b.column) <= SpotReach && Distance(a.row, b.row) <= SpotReach;
+bool LeftOut(std::span<const BlockRect> leftOut, std::uint32_t column, std::uint32_t row) {
+    return std::any_of(leftOut.begin(), leftOut.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
 }
 
-// Groups the changed blocks into spots, one spot at a time from its first block on;
-// there are few enough blocks to look at all of them for each one.
-bool FormFewSmallSpots(const ChangedBlocks& blocks, std::size_t count) {
-    std::array<bool, MaxChangedBlocks> grouped{};
-    std::array<std::size_t, MaxChangedBlocks> pending;
-    std::uint32_t spots = 0;
-    for (std::size_t first = 0; first < count; ++first) {
-        if (grouped[first]) continue;
-        if (++spots > MaxSpots) return false;
-        grouped[first] = true;
-        pending[0] = first;
-        std::size_t next = 0, end = 1;
-        BlockPosition low = blocks[first], high = blocks[first];
-        while (next < end) {
-            const BlockPosition block = blocks[pending[next++]];
-            low = {std::min(low.column, block.column), std::min(low.row, block.row)};
-            high = {std::max(high.column, block.column), std::max(high.row, block.row)};
-            for (std::size_t other = 0; other < count; ++other)
-                if (!grouped[other] && WithinReach(block, blocks[other])) {
-                    grouped[other] = true;
-                    pending[end++] = other;
-                }
-        }
-        if (high.column - low.column >= MaxSpotBlocks || high.row - low.row >= MaxSpotBlocks) return false;
-    }
-    return true;
+std::uint32_t PixelsAcross(std::uint32_t pixels, std::uint32_t block) {
+    return std::min(BlockSize, pixels - block * BlockSize);
 }
 
 }  // namespace
 
-bool ShowSamePicture(const PictureSummary& a, const PictureSummary& b) {
+bool ShowSamePicture(const PictureSummary& a, const PictureSummary& b, Tolerance tolerance,
+                     std::span<const BlockRect> leftOut) {
     if (a.Width != b.Width || a.Height != b.Height) return false;
-    ChangedBlocks changed;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.Blocks.size(); ++i) {
-        if (static_cast<std::uint32_t>(std::abs(int{a.Blocks[i]} - int{b.Blocks[i]})) <= BlockChangeThreshold) continue;
-        if (count == MaxChangedBlocks) return false;
-        changed[count++] = {static_cast<std::uint32_t>(i % a.Columns), static_cast<std::uint32_t>(i / a.Columns)};
-    }
-    return FormFewSmallSpots(changed, count);
+    const auto changed = [&](std::uint32_t column, std::uint32_t row) -> std::uint32_t {
+        const std::size_t i = std::size_t{row} * a.Columns + column;
+        const auto moved = static_cast<std::uint32_t>(std::abs(int{a.Blocks[i]} - int{b.Blocks[i]}));
+        // Most blocks have not changed: the areas left out are looked up for the others.
+        return moved > BlockThreshold(Tolerance::Noise) && LeftOut(leftOut, column, row) ? 0 : moved;
+    };
+    // Within an encoding's noise, a block that changed beyond it grows through the blocks
+    // around it that changed beyond a screen's: a word replaced by another of as much
+    // ink is one group as long as the word, while an encoding's noise alone is none.
+    return FormFewSmallSpots(a.Columns, a.Rows, changed,
+                             {BlockThreshold(Tolerance::Noise), BlockThreshold(tolerance), SpotReach, MaxSpotBlocks,
+                              MaxSpots});
+}
+
+bool ShowsOneColour(const PictureSummary& picture, std::span<const BlockRect> leftOut) {
+    // Each block's mean in 64ths of a level, so that the blocks cut short by the
+    // picture's edges weigh as the others.
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max(), highest = 0;
+    for (std::uint32_t row = 0; row < picture.Rows; ++row)
+        for (std::uint32_t column = 0; column < picture.Columns; ++column) {
+            if (LeftOut(leftOut, column, row)) continue;
+            const std::uint32_t pixels = PixelsAcross(picture.Width, column) * PixelsAcross(picture.Height, row);
+            const std::uint32_t mean = picture.Blocks[std::size_t{row} * picture.Columns + column] * 64u / pixels;
+            lowest = std::min(lowest, mean);
+            highest = std::max(highest, mean);
+        }
+    return highest <= lowest || highest - lowest <= 2 * NoiseLevels * 64;
 }
 
 }  // namespace watch

@@ -58,4 +58,22 @@ void Summarize(const Picture& picture, PictureSummary& summary) {
     }
 }
 
+void SummarizeParts(const Picture& picture, std::span<const PixelRect> changed, PictureSummary& summary) {
+    for (const PixelRect& rect : changed) {
+        const std::uint32_t right = std::min(rect.Right, picture.Width), bottom = std::min(rect.Bottom, picture.Height);
+        if (rect.Left >= right || rect.Top >= bottom) continue;
+        for (std::uint32_t row = rect.Top / BlockSize; row < BlocksAcross(bottom); ++row)
+            for (std::uint32_t column = rect.Left / BlockSize; column < BlocksAcross(right); ++column) {
+                const std::uint32_t width = std::min(BlockSize, picture.Width - column * BlockSize);
+                std::uint32_t lanes = 0;
+                for (std::uint32_t y = row * BlockSize; y < std::min(picture.Height, (row + 1) * BlockSize); ++y)
+                    lanes += LumaLanes(picture.TopRow + static_cast<std::ptrdiff_t>(y) * picture.Stride +
+                                           std::size_t{column} * BlockSize * 4,
+                                       width);
+                summary.Blocks[std::size_t{row} * summary.Columns + column] =
+                    static_cast<std::uint16_t>(((lanes & 0xFFFF) + (lanes >> 16)) / 4);
+            }
+    }
+}
+
 }  // namespace watch

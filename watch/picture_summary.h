@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace watch {
@@ -38,5 +39,14 @@ struct PictureSummary {
 
 // Summarises `picture` into `summary`, reusing its memory, in one pass over the rows.
 void Summarize(const Picture& picture, PictureSummary& summary);
+
+// A rectangle of a picture, in pixels, its right and bottom edges excluded.
+struct PixelRect {
+    std::uint32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Summarises again the blocks of `summary`, made from a picture of the same size, that
+// meet the rectangles given: where `picture` may differ from it.
+void SummarizeParts(const Picture& picture, std::span<const PixelRect> changed, PictureSummary& summary);
 
 }  // namespace watch

@@ -25,7 +25,8 @@ import xorg_dummy
 from servers import start_xvfb
 from waiting import wait_for
 
-BUILD = Path(os.environ["ORBALISE_E2E_BUILD"])  # where the Windows builds live
+# Where the Windows builds live; made absolute, since Wine runs from other folders.
+BUILD = Path(os.environ["ORBALISE_E2E_BUILD"]).resolve()
 WIDTH, HEIGHT = 1280, 1024
 
 

@@ -16,9 +16,11 @@ INVERSE_STEP = pow(STEP, -1, 256)
 
 
 class ChangingPicture:
-    def __init__(self, display, zone, interval=0.1):
+    def __init__(self, display, zone, interval=0.1, pictures=256):
+        """`pictures` at most; more than 256 repeat, and no longer tell which they are."""
         self.zone = zone
         self.interval = interval
+        self.pictures = pictures
         left, top, right, bottom = zone
         self.width, self.height = right - left, bottom - top
         self.first = os.urandom(self.width * self.height * 3)  # RGB, row after row
@@ -68,7 +70,7 @@ class ChangingPicture:
         left, top = self.zone[:2]
         number = 0
         start = time.monotonic()
-        while not self._stop.is_set() and number < 256:
+        while not self._stop.is_set() and number < self.pictures:
             ctypes.memmove(self._pixels, self._first_bgrx.translate(self._table(number)), len(self._first_bgrx))
             self._x.XPutImage(self._dpy, self._pixmap, self._gc, self._image, 0, 0, 0, 0, self.width, self.height)
             self._x.XSync(self._dpy, 0)

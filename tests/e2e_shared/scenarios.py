@@ -469,8 +469,9 @@ class ShortcutScenarios(ModalLoopPressScenarios):
 
 class AutomaticSnapshotScenarios(Waiting):
     """"Cliché automatique": slides painted in the zone with real timing (cuts, a fade, a
-    blinking caret, a slide seen before) give one file for each new slide once it has
-    settled, holding that slide exactly; the button and the shortcut still save."""
+    blinking caret, a slide seen before, a lecture with its speaker's video and
+    captions) give one file for each new slide once it has settled, holding that slide
+    exactly; the button and the shortcut still save."""
 
     ZONE = (20, 30, 380, 300)  # clear of the main window and its boxes
 
@@ -540,6 +541,39 @@ class AutomaticSnapshotScenarios(Waiting):
             self.assertEqual(self.label("Cliché n°"), "Cliché n°5")
             self.assertTrue(self.automatic_ticked())
             self.assertEqual(self.message_boxes(), [])
+
+    def test_a_lecture_with_the_speakers_video_and_captions_saves_each_slide_once(self):
+        """Slides A, B, A again and C, 4 s each, while the speaker's video plays above
+        the captions and they change below it: each new slide once, exact outside the
+        live parts, and at most one file more while the captions are learned."""
+        folder = self.new_folder("cours")
+        self.choose_folder(folder)
+        self.select_zone(*self.ZONE)
+        with self.slide_show(self.ZONE) as show:
+            show.cut("A")
+            show.start_live()
+            self.click_automatic()
+            self.wait_for(self.automatic_ticked, 10, 0.1, "the box to be ticked")
+
+            def lecture(show, at):
+                for seconds, name in ((4.0, "B"), (8.0, "A"), (12.0, "C")):
+                    at(seconds)
+                    show.cut(name)
+
+            show.play(lecture)
+            show.wait()
+            time.sleep(3.0)  # C has been still long enough, at a look a second too
+            show.stop_live()
+            saved = []
+            for name in self.files_in(folder):
+                width, height, rgb = decode_png(folder / name)
+                self.assertEqual((width, height), (show.width, show.height))
+                saved.append(show.slide_of(rgb, outside_live=True))
+        self.assertEqual(self.files_in(folder), sorted(f"Capture{n}.png" for n in range(1, len(saved) + 1)))
+        slides = [name for index, name in enumerate(saved) if index == 0 or name != saved[index - 1]]
+        self.assertEqual(slides, ["A", "B", "C"], saved)
+        self.assertLessEqual(len(saved), 4, saved)
+        self.assertEqual(self.message_boxes(), [])
 
     @unittest.skipUnless(os.geteuid() == 0, "mounting a full file system needs root")
     def test_a_full_disk_shows_one_box_and_unticks_the_box(self):

@@ -24,6 +24,57 @@ TABLES = {
 # A text caret in the slide: a black bar of 2 × 16 pixels, at this place in the zone.
 CARET = (200, 140, 202, 156)
 CARET_PERIOD = 0.53  # on, then off, for as long
+# A lecture's live parts, in a zone of width × height: the speaker's video, 96 × 72 in
+# the bottom right corner above the captions, a new frame of noise every 40 to 80 ms;
+# the caption band, the full width and 48 pixels high at the bottom, black with white
+# marks like words, a new caption every 1.6 to 2.9 s.
+INSET_SIZE = (96, 72)
+BAND_HEIGHT = 48
+FRAME_LENGTHS = (0.04, 0.06, 0.08, 0.05, 0.07)
+CAPTION_LENGTHS = (1.7, 2.2, 2.9, 1.6, 2.5)
+
+
+def live_areas(width, height):
+    """The inset's and the band's rectangles (left, top, right, bottom) in the zone."""
+    inset = (width - INSET_SIZE[0], height - BAND_HEIGHT - INSET_SIZE[1], width, height - BAND_HEIGHT)
+    return inset, (0, height - BAND_HEIGHT, width, height)
+
+
+def caption(width, number):
+    """The RGB bytes of caption `number`: white marks of 14 pixels, 4 to 12 pixels wide
+    and 3 apart, like the letters of words, centred on black."""
+    import random
+    pick = random.Random(number)
+    marks, x = [], 0
+    for _ in range(pick.randrange(8, 30)):
+        mark = pick.randrange(4, 13)
+        marks.append((x, mark))
+        x += mark + (9 if pick.random() < 0.2 else 3)
+    left = max(0, (width - x) // 2)
+    row = bytearray(width * 3)
+    for start, mark in marks:
+        end = min(width, left + start + mark)
+        row[(left + start) * 3:end * 3] = b"\xff" * (end - left - start) * 3
+    blank = bytes(width * 3)
+    return b"".join(row if 17 <= y < 31 else blank for y in range(BAND_HEIGHT))
+
+
+def live_pictures(width, height):
+    """Forever: (seconds to wait before it, (left, top, right, bottom), RGB bytes) of each
+    new picture of the inset or the band, the band's first and the inset's first at once."""
+    inset, band = live_areas(width, height)
+    inset_bytes = INSET_SIZE[0] * INSET_SIZE[1] * 3
+    frame = number = 0
+    until_caption = 0.0
+    while True:
+        if until_caption <= 0:
+            yield 0.0, band, caption(width, number)
+            until_caption += CAPTION_LENGTHS[number % len(CAPTION_LENGTHS)]
+            number += 1
+        length = FRAME_LENGTHS[frame % len(FRAME_LENGTHS)]
+        yield (0.0 if frame == 0 else length), inset, os.urandom(inset_bytes)
+        until_caption -= length if frame else 0.0
+        frame += 1
 
 
 class Slides:
@@ -60,14 +111,32 @@ class Slides:
                 rgb[start:start + (CARET[2] - CARET[0]) * 3] = bytes((CARET[2] - CARET[0]) * 3)
         return bytes(rgb)
 
-    def slide_of(self, rgb):
+    def slide_of(self, rgb, outside_live=False):
         """The slide that these RGB bytes are exactly, with "+caret" when the caret is on
-        in it, or None."""
+        in it, or None; outside the lecture's live parts only, when told."""
         for name in TABLES:
             for caret in (False, True):
-                if rgb == self.rgb(name, caret):
+                if self._outside_live(rgb) == self._outside_live(self.rgb(name, caret)) if outside_live \
+                        else rgb == self.rgb(name, caret):
                     return name + ("+caret" if caret else "")
         return None
+
+    def _outside_live(self, rgb):
+        """The rows of these RGB bytes above the band, each without the inset's columns."""
+        (left, top, right, bottom), band = live_areas(self.width, self.height)
+        rows = []
+        for y in range(band[1]):
+            row = rgb[y * self.width * 3:(y + 1) * self.width * 3]
+            rows.append(row[:left * 3] + row[right * 3:] if top <= y < bottom else row)
+        return b"".join(rows)
+
+    def start_live(self):
+        """The lecture's speaker's video plays and its captions change, until stop_live or
+        the end of the show."""
+        raise NotImplementedError
+
+    def stop_live(self):
+        raise NotImplementedError
 
     # --- painting ---------------------------------------------------------------------
 
@@ -128,6 +197,8 @@ class SlideShow(Slides):
     def __init__(self, display, zone):
         super().__init__(zone)
         left, top = zone[:2]
+        self._display = display
+        self._live = None
         self._x, self._dpy, screen, self._root = xlib.open_display(display)
         depth = self._x.XDefaultDepth(self._dpy, screen)
         # No window manager runs on the tests' displays: the window stays where it is put.
@@ -147,6 +218,7 @@ class SlideShow(Slides):
 
     def __exit__(self, *exc):
         super().__exit__(*exc)
+        self.stop_live()
         self._x.XFreeGC(self._dpy, self._gc)
         self._x.XFreePixmap(self._dpy, self._pixmap)
         self._x.XFreePixmap(self._dpy, self._caret)
@@ -158,6 +230,46 @@ class SlideShow(Slides):
         self._x.XPutImage(self._dpy, self._pixmap, self._gc, self._image, 0, 0, 0, 0, self.width, self.height)
         self._x.XCopyArea(self._dpy, self._pixmap, self._window, self._gc, 0, 0, self.width, self.height, 0, 0)
         self._x.XSync(self._dpy, 0)
+
+    def start_live(self):
+        self._live_stop = threading.Event()
+        self._live = threading.Thread(target=self._play_live, args=(self._display,),
+                                      daemon=True)
+        self._live.start()
+
+    def stop_live(self):
+        if getattr(self, "_live", None):
+            self._live_stop.set()
+            self._live.join()
+            self._live = None
+
+    def _play_live(self, display):
+        """Paints the live parts over the slides' window on a connection of its own."""
+        x, dpy, screen, _root = xlib.open_display(display)
+        gc = x.XCreateGC(dpy, self._window, 0, None)
+        images = {}  # by rectangle: its pixels and its image, made once
+        for left, top, right, bottom in live_areas(self.width, self.height):
+            pixels = ctypes.create_string_buffer((right - left) * (bottom - top) * 4)
+            images[(left, top, right, bottom)] = pixels, x.XCreateImage(
+                dpy, x.XDefaultVisual(dpy, screen), 24, xlib.ZPIXMAP, 0, ctypes.addressof(pixels), right - left,
+                bottom - top, 32, 0)
+        try:
+            start = time.monotonic()
+            elapsed = 0.0
+            for wait, rect, rgb in live_pictures(self.width, self.height):
+                elapsed += wait
+                if self._live_stop.wait(max(0.0, start + elapsed - time.monotonic())):
+                    return
+                left, top, right, bottom = rect
+                width, height = right - left, bottom - top
+                pixels, image = images[rect]
+                ctypes.memmove(pixels, bgrx([rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]),
+                               len(pixels))
+                x.XPutImage(dpy, self._window, gc, image, 0, 0, left, top, width, height)
+                x.XSync(dpy, 0)
+        finally:
+            x.XFreeGC(dpy, gc)
+            x.XCloseDisplay(dpy)  # the images' structs go with the process; their pixels are Python's
 
     def _show_caret(self, on):
         left, top, right, bottom = CARET

@@ -1,10 +1,12 @@
 """A window of slides for the automatic snapshots' scenarios on Wayland: a GTK window
 of its own, a Wayland client of the tests' desktop, that shows the noise picture of
 `noise` (RGB, row after row) through the byte table it is sent, with the text caret on
-or off. Reads commands from its standard input, one a line: "put" and 512 hex digits
-(the table), "caret 1" or "caret 0"; says "mapped" once first shown, then "shown" once
-each command's picture has been drawn."""
+or off, and a lecture's live parts over it (e2e_shared/slide_show.py) while they play.
+Reads commands from its standard input, one a line: "put" and 512 hex digits (the
+table), "caret 1" or "caret 0", "live 1" or "live 0"; says "mapped" once first shown,
+then "shown" once each command's picture has been drawn."""
 import sys
+from pathlib import Path
 
 import gi
 
@@ -12,13 +14,17 @@ gi.require_version("Gtk", "3.0")
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GLib, GdkPixbuf, Gtk  # noqa: E402
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
+from slide_show import live_pictures  # noqa: E402
+
 TITLE = "orbalise-slides"
 
 
 def main(noise_path, width, height, caret):
     with open(noise_path, "rb") as noise_file:
         noise = noise_file.read()
-    state = {"table": bytes(range(256)), "caret": False, "drawing": False, "mapped": False}
+    state = {"table": bytes(range(256)), "caret": False, "drawing": False, "mapped": False, "live": {},
+             "playing": None}
     image = Gtk.Image()
 
     def show():
@@ -28,9 +34,33 @@ def main(noise_path, width, height, caret):
             for y in range(top, bottom):
                 start = (y * width + left) * 3
                 rgb[start:start + (right - left) * 3] = bytes((right - left) * 3)
+        for (left, top, right, bottom), pixels in state["live"].items():
+            for y in range(top, bottom):
+                start = (y * width + left) * 3
+                rgb[start:start + (right - left) * 3] = pixels[(y - top) * (right - left) * 3:
+                                                               (y - top + 1) * (right - left) * 3]
         image.set_from_pixbuf(GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(bytes(rgb)), GdkPixbuf.Colorspace.RGB,
                                                               False, 8, width, height, width * 3))
-        state["drawing"] = True
+
+    def next_live(pictures):
+        """Shows the live parts' next picture, then waits for the one after it."""
+        if state["playing"] is not pictures:
+            return False
+        wait, rect, pixels = next(pictures)
+        while wait == 0.0:
+            state["live"][rect] = pixels
+            wait, rect, pixels = next(pictures)
+        show()
+        state["pending"] = rect, pixels
+        GLib.timeout_add(max(1, round(wait * 1000)), lambda: take_pending(pictures))
+        return False
+
+    def take_pending(pictures):
+        if state["playing"] is pictures:
+            rect, pixels = state["pending"]
+            state["live"][rect] = pixels
+            next_live(pictures)
+        return False
 
     def command(channel, _condition):
         line = sys.stdin.buffer.readline().decode().split()
@@ -39,9 +69,17 @@ def main(noise_path, width, height, caret):
             return False
         if line[0] == "put":
             state["table"] = bytes.fromhex(line[1])
-        else:
+            state["live"] = {}  # a new slide covers them until their next pictures
+        elif line[0] == "caret":
             state["caret"] = line[1] == "1"
+        elif line[1] == "1":
+            state["playing"] = live_pictures(width, height)
+            next_live(state["playing"])
+        else:
+            state["playing"] = None
+            state["live"] = {}
         show()
+        state["drawing"] = True
         return True
 
     def after_paint(_clock):
@@ -57,7 +95,6 @@ def main(noise_path, width, height, caret):
     window.set_resizable(False)  # a fixed size: sway floats the window, to be put anywhere
     window.add(image)
     show()
-    state["drawing"] = False
     window.connect("destroy", Gtk.main_quit)
     window.show_all()
     window.get_frame_clock().connect("after-paint", after_paint)

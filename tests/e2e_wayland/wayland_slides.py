@@ -75,3 +75,9 @@ class WaylandSlideShow(Slides):
 
     def _show_caret(self, on):
         self._send(f"caret {int(on)}")
+
+    def start_live(self):
+        self._send("live 1")
+
+    def stop_live(self):
+        self._send("live 0")

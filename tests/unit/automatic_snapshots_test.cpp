@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -383,6 +384,84 @@ TEST_F(AutomaticMode, CopyTheZoneOnlyWhenSomethingWasDrawnThere) {
     EXPECT_EQ(ui::null::TheScript().screenCopies, 2);
     Advance(1000);
     EXPECT_EQ(ui::null::TheScript().screenCopies, 2);
+    EXPECT_EQ(Saved(), "AB");
+}
+
+// As on X11, where the server says which rectangles were drawn: a video playing in a
+// corner of the zone costs the copy of its own pixels at each look, the slide settles
+// with the video left out, and the file is the whole zone as the screen shows it.
+TEST_F(AutomaticMode, CopyOnlyTheRectanglesDrawnWhereTheSystemSaysWhich) {
+    const ui::TRect video{140, 74, 164, 98};  // the zone's bottom right corner, 24 × 24
+    const auto inVideo = [video](int x, int y) {
+        return x >= video.Left && x < video.Right && y >= video.Top && y < video.Bottom;
+    };
+    const auto videoPixel = [](int x, int y, std::chrono::milliseconds at) {
+        const int frame = static_cast<int>(at.count() / 60);
+        return Rgb{static_cast<std::uint8_t>(frame * 37 + x * 5), static_cast<std::uint8_t>(frame * 91 + y * 3),
+                   static_cast<std::uint8_t>(frame * 53)};
+    };
+    ui::null::TheScript().screen = [&](int x, int y) {
+        return inVideo(x, y) ? videoPixel(x, y, ui::null::TheScript().now) : PixelOf(Showing(), x, y);
+    };
+    ui::null::Click(form.CheckBox2);
+    std::vector<std::int64_t> copied;
+    for (int look = 1; look <= 8; ++look) {
+        ui::null::TheScript().drawnInWatchedArea = true;
+        ui::null::TheScript().drawnWhere = {video};
+        const std::int64_t before = ui::null::TheScript().pixelsCopied;
+        Advance(250);
+        copied.push_back(ui::null::TheScript().pixelsCopied - before);
+    }
+    // The whole zone at the first look and after the save, which took the copy away.
+    EXPECT_EQ(copied, (std::vector<std::int64_t>{64 * 48, 576, 576, 576, 576, 64 * 48, 576, 576}));
+    ui::null::RunUntilIdle();
+    const std::string bytes = testsupport::FileBytes(scratch.Path() / "Capture1.png");
+    const pngtest::Decoded png = pngtest::DecodeWithLibpng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(png.width * png.height, 64u * 48u);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int sx = Zone.Left + x, sy = Zone.Top + y;
+            const Rgb expected = inVideo(sx, sy) ? videoPixel(sx, sy, milliseconds(1250)) : PixelOf('A', sx, sy);
+            const pngtest::Rgb rgb{expected[0], expected[1], expected[2]};
+            ASSERT_EQ(png.pixels[static_cast<std::size_t>(y * 64 + x)], rgb) << x << ", " << y;
+        }
+}
+
+// Where the system cannot tell what was drawn (Windows), each look copies the whole
+// zone: once a picture has been judged, once a second until it changes, and a new one
+// is saved less than a settling time later than at four looks a second.
+TEST_F(AutomaticMode, LookOnceASecondAtAJudgedPictureWhereNothingTellsWhatWasDrawn) {
+    Show({{0, 'A'}, {4400, 'B'}, {9000, 'A'}});
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 5);  // 250 to 1250, the last judged
+    Advance(4250 - 1250);
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 8);  // 2250, 3250, 4250
+    Advance(5000 - 4250);
+    EXPECT_EQ(Saved(), "A");
+    Advance(250);  // B is seen at 5250, four looks a second again
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 9);
+    Advance(1000);
+    EXPECT_EQ(Saved(), "AB");  // at 6250: 1850 ms after it appeared, 1100 ms at most at four looks a second
+    EXPECT_EQ(ui::null::TheScript().screenCopies, 13);
+    Advance(4000);  // A again at 9000, seen at 9250 at the latest: judged, not saved
+    EXPECT_EQ(Saved(), "AB");
+}
+
+// A press whose file job never started (no thread could be made for it, memory ran
+// out): its reports went unused, and watching goes on.
+TEST_F(AutomaticMode, GoOnWhenAPressedSnapshotsJobNeverStarted) {
+    Show({{0, 'A'}, {3000, 'B'}});
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    try {
+        const SnapshotReports reports = form.Watcher.PressReports([] {});
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    } catch (const std::system_error&) {
+    }
+    Advance(3000);
     EXPECT_EQ(Saved(), "AB");
 }
 

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "encoded_frames.h"
 #include "scripted_zone.h"
 #include "watch/new_picture_detector.h"
 
@@ -35,6 +37,21 @@ TEST_P(AutomaticSnapshots, SaveExactlyTheNewSettledPictures) {
 // Slide A from 0, slide B from 3100 ms: A is first seen at 0 and saved one second
 // later; B is first seen at 3250 (or 3200 every 200 ms) and saved one second later.
 Scene AThenB() { return Slides({{0, "A"}, {3100, "B"}}); }
+
+// A lecture: slides A, B, A again and C, four seconds each.
+Scene Lecture() { return Slides({{0, "A"}, {4000, "B"}, {8000, "A"}, {12000, "C"}}); }
+
+// Live captions, a new one every 1.7 to 2.7 s, none at a change of slide.
+Scene WithLiveCaptions(Scene scene) {
+    return WithCaptions(std::move(scene), {{0, U"Bonjour a tous"},
+                                           {1700, U"Aujourd'hui, les diapositives"},
+                                           {3900, U"Commencons"},
+                                           {6300, U"Regardez la zone"},
+                                           {8200, U"Puis attendez"},
+                                           {10900, U"Une seconde suffit"},
+                                           {12600, U"Et voila le resultat"},
+                                           {14800, U"Merci"}});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Zone, AutomaticSnapshots,
@@ -93,7 +110,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1000, "A"}, {4250, "B"}, {7250, "C"}}},
         Sequence{"OwnWindowOverOneSlide", [] { return WithOwnWindow(Slides({{0, "A"}}), 1, 1); }, 250, 20000,
                  {{1000, "A"}}},
-        Sequence{"Video", Rolling, 250, 10000, {}}),
+        Sequence{"Video", Rolling, 250, 10000, {}},
+        // A speaker's video in a corner the whole time: left out once it has moved at
+        // two copies, so that each slide settles and only new slides are saved.
+        Sequence{"SpeakerVideoOfNoise", [] { return WithVideo(Lecture(), Inset, Footage::Noise); }, 250, 16000,
+                 {{1250, "A"}, {5000, "B"}, {13000, "C"}}},
+        Sequence{"SpeakerVideoMoving", [] { return WithVideo(Lecture(), Inset, Footage::Moving); }, 250, 16000,
+                 {{1250, "A"}, {5000, "B"}, {13000, "C"}}},
+        Sequence{"CaptionBand", [] { return WithLiveCaptions(Lecture()); }, 250, 16000,
+                 {{1000, "A"}, {2750, "A"}, {5000, "B"}, {13000, "C"}}},
+        Sequence{"SpeakerVideoAndCaptions",
+                 [] { return WithLiveCaptions(WithVideo(Lecture(), InsetAboveCaptions, Footage::Moving)); }, 250, 16000,
+                 {{1250, "A"}, {2750, "A"}, {5000, "B"}, {13000, "C"}}},
+        // Appearing before B has settled, it holds B back until it is left out.
+        Sequence{"SpeakerVideoAppearsOnB", [] { return WithVideo(Lecture(), Inset, Footage::Noise, 4500); }, 250,
+                 16000, {{1000, "A"}, {5500, "B"}, {13000, "C"}}},
+        Sequence{"SpeakerVideoAppearsOnceBIsSaved", [] { return WithVideo(Lecture(), Inset, Footage::Moving, 5500); },
+                 250, 16000, {{1000, "A"}, {5000, "B"}, {13000, "C"}}},
+        Sequence{"SpeakerVideoLeavesDuringB", [] { return WithVideo(Lecture(), Inset, Footage::Noise, 0, 6000); },
+                 250, 24000, {{1250, "A"}, {5000, "B"}, {13000, "C"}}},
+        // The video stops with B; paused there ForgetTime later, it is part of the slide.
+        Sequence{"AreaStillLongEnoughCountsAgain",
+                 [] {
+                     const Scene played = WithVideo(Slides({{0, "A"}, {4000, "B"}}), Inset, Footage::Moving, 0, 4000);
+                     return WithVideo(played, Inset, Footage::Paused, 16000);
+                 },
+                 250, 20000, {{1250, "A"}, {5000, "B"}, {17000, "B"}}},
+        // A video over most of the zone, or all of it, is never a slide.
+        Sequence{"PictureInPictureOverMostOfTheZone",
+                 [] { return WithVideo(Lecture(), {40, 30, 560, 300}, Footage::Moving); }, 250, 16000, {}},
+        Sequence{"ZoneAllVideo", [] { return WithVideo(Lecture(), {0, 0, 640, 360}, Footage::Noise); }, 250, 16000,
+                 {}},
+        // Blank screens between slides are no slides, nor with noise over them.
+        Sequence{"BlackBetweenSlides",
+                 [] {
+                     return OneAfterAnother({{0, Slides({{0, "A"}})},
+                                             {3100, WithNoise(Blank("black", Black))},
+                                             {6100, Slides({{0, "B"}})}});
+                 },
+                 250, 10000, {{1000, "A"}, {7250, "B"}}},
+        Sequence{"WhitePageBeforeTheNext",
+                 [] {
+                     return OneAfterAnother(
+                         {{0, Slides({{0, "A"}})}, {3100, Blank("white", White)}, {6100, Slides({{0, "B"}})}});
+                 },
+                 250, 10000, {{1000, "A"}, {7250, "B"}}}),
     [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 
 TEST(AutomaticSnapshots, SaveTheSlideAsCopiedNeverABlend) {
@@ -103,6 +164,61 @@ TEST(AutomaticSnapshots, SaveTheSlideAsCopiedNeverABlend) {
     EXPECT_EQ(frames[0], Slide("A"));
     EXPECT_EQ(frames[1], Slide("B"));
 }
+
+// Saved with the speaker's video in its corner, each file is the whole zone as copied,
+// and the slide exactly outside the video.
+TEST(AutomaticSnapshots, SaveTheWholeZoneWithItsLiveAreaAsCopied) {
+    std::vector<Canvas> frames;
+    const Scene scene = WithVideo(Lecture(), Inset, Footage::Moving);
+    const std::vector<Saved> saved = Watch(scene, 250, 16000, &frames);
+    ASSERT_EQ(frames.size(), saved.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], scene({saved[i].ms, static_cast<int>(i)}).canvas) << saved[i];
+        EXPECT_TRUE(frames[i].SameOutside(Slide(saved[i].shows), Inset.left, Inset.top, Inset.width, Inset.height))
+            << saved[i];
+        EXPECT_FALSE(frames[i] == Slide(saved[i].shows)) << saved[i];
+    }
+}
+
+// A player shows the slide encoded: paused on its first frame, then playing (the frames
+// after the next keyframe), then another quality of the stream, then the slide with one
+// more bullet; each frame from its time on, a copy every 250 ms.
+struct EncodedShow {
+    std::string name;
+    std::vector<std::pair<int, std::string>> frames;
+    std::vector<int> saved;
+};
+
+void PrintTo(const EncodedShow& show, std::ostream* out) { *out << show.name; }
+
+class EncodedSlides : public testing::TestWithParam<EncodedShow> {};
+
+TEST_P(EncodedSlides, AreSavedOncePerSlideWhateverTheEncoding) {
+    std::map<std::string, Canvas> fixtures;
+    for (const auto& [from, name] : GetParam().frames) fixtures.emplace(name, EncodedFrame(name));
+    watch::NewPictureDetector detector;
+    std::vector<int> saved;
+    for (int ms = 0; ms < 9000; ms += 250) {
+        std::string shown;
+        for (const auto& [from, name] : GetParam().frames)
+            if (ms >= from) shown = name;
+        if (detector.Observe(milliseconds(ms), fixtures.at(shown).Picture()) == watch::Action::SaveFrame)
+            saved.push_back(ms);
+    }
+    EXPECT_EQ(saved, GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, EncodedSlides,
+    testing::Values(EncodedShow{"PausedThenPlayed", {{0, "encoded_a_first"}, {3000, "encoded_a_playing"}}, {1000}},
+                    EncodedShow{"QualityChanged", {{0, "encoded_a_first"}, {3000, "encoded_a_crf23"}}, {1000}},
+                    // Played from the start: the step at the keyframe does not hold A back.
+                    EncodedShow{"KeyframeWhileSettling", {{0, "encoded_a_first"}, {500, "encoded_a_playing"}}, {1000}},
+                    EncodedShow{"OneMoreBullet", {{0, "encoded_a_first"}, {3000, "encoded_a_word"}}, {1000, 4000}},
+                    EncodedShow{"OneWordOfALine",
+                                {{0, "encoded_a_playing"}, {3000, "encoded_a_line"}, {6000, "encoded_a_crf23"}},
+                                {1000, 4000}}),
+    [](const testing::TestParamInfo<EncodedShow>& info) { return info.param.name; });
 
 // The detector driven by hand, for what the watcher tells it besides the pictures.
 class Detector : public testing::Test {
@@ -125,7 +241,7 @@ TEST_F(Detector, CountsAManualSnapshotAsSaved) {
     EXPECT_EQ(ShowFor(0, 500, "A"), std::vector<int>{});
     watch::PictureSummary pressed;
     watch::Summarize(Slide("A").Picture(), pressed);
-    detector.NoteSaved(std::move(pressed));  // the button, before A has settled
+    detector.NoteSaved(pressed);  // the button, before A has settled
     EXPECT_EQ(ShowFor(500, 3000, "A"), std::vector<int>{});
     EXPECT_EQ(ShowFor(3000, 6000, "B"), std::vector<int>{4000});
     EXPECT_EQ(ShowFor(6000, 9000, "A"), std::vector<int>{});
@@ -158,7 +274,8 @@ TEST_F(Detector, SettlesOnUnchangedZoneWithoutNewCopies) {
 
 TEST_F(Detector, TakesAPictureOfAnotherSizeForAnotherPicture) {
     EXPECT_EQ(ShowFor(0, 2000, "A"), std::vector<int>{1000});
-    const Canvas smaller(400, 225, White);
+    Canvas smaller(400, 225, White);  // not of one colour: that would be no slide
+    smaller.Text(20, 20, U"Plus petit", Ink);
     for (int ms = 2000; ms < 3000; ms += 250)
         EXPECT_EQ(detector.Observe(milliseconds(ms), smaller.Picture()), watch::Action::Wait);
     EXPECT_EQ(detector.Observe(milliseconds(3000), smaller.Picture()), watch::Action::SaveFrame);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "encoded_frames.h"
 #include "test_canvas.h"
 #include "watch/picture_comparison.h"
 #include "watch/picture_summary.h"
@@ -14,6 +15,7 @@ namespace {
 
 using watchtest::Canvas;
 using watchtest::White;
+using watch::Tolerance;
 
 // Each block's sum of (red + 2 × green + blue) / 4, pixel by pixel.
 std::vector<std::uint16_t> ReferenceBlocks(const watch::Picture& picture) {
@@ -76,11 +78,11 @@ TEST(Summaries, OfWhiteReachTheLargestSumWithoutWrappingAround) {
 }
 
 // Whether two canvases show the same picture, by their summaries.
-bool Same(const Canvas& a, const Canvas& b) {
+bool Same(const Canvas& a, const Canvas& b, watch::Tolerance tolerance = watch::Tolerance::Noise) {
     watch::PictureSummary first, second;
     watch::Summarize(a.Picture(), first);
     watch::Summarize(b.Picture(), second);
-    return watch::ShowSamePicture(first, second);
+    return watch::ShowSamePicture(first, second, tolerance);
 }
 
 TEST(SamePicture, SurvivesAnyNoiseOfThreeLevelsButNotABrightnessShiftOfFour) {
@@ -103,6 +105,29 @@ TEST(SamePicture, SurvivesAnyNoiseOfThreeLevelsButNotABrightnessShiftOfFour) {
     EXPECT_TRUE(Same(grey, Canvas(320, 180, {100, 104, 100})));
 }
 
+TEST(SamePicture, WithinAnEncodingsNoiseSurvivesABrightnessShiftOfTenButNotEleven) {
+    const Canvas grey(320, 180, {100, 100, 100});
+    EXPECT_TRUE(Same(grey, Canvas(320, 180, {90, 90, 90}), Tolerance::Encoding));
+    EXPECT_TRUE(Same(grey, Canvas(320, 180, {110, 110, 110}), Tolerance::Encoding));
+    EXPECT_FALSE(Same(grey, Canvas(320, 180, {111, 111, 111}), Tolerance::Encoding));
+}
+
+// Frames of real encodes (tests/unit/fixtures/): the same slide encoded twice differs by
+// more than a screen's noise, in more places than a few spots, but by less than an
+// encoding's; one more bullet, or one word of a line changed, by more.
+TEST(SamePicture, TakesTwoEncodingsOfASlideForTheSameButNotOneNewWord) {
+    const Canvas first = watchtest::EncodedFrame("encoded_a_first");
+    const Canvas playing = watchtest::EncodedFrame("encoded_a_playing");
+    const Canvas otherQuality = watchtest::EncodedFrame("encoded_a_crf23");
+    EXPECT_FALSE(Same(first, playing, Tolerance::Noise));
+    EXPECT_TRUE(Same(first, playing, Tolerance::Encoding));
+    EXPECT_TRUE(Same(first, otherQuality, Tolerance::Encoding));
+    EXPECT_TRUE(Same(playing, otherQuality, Tolerance::Encoding));
+    for (const char* changed : {"encoded_a_word", "encoded_a_line"})
+        for (const Canvas* encoded : {&first, &playing, &otherQuality})
+            EXPECT_FALSE(Same(*encoded, watchtest::EncodedFrame(changed), Tolerance::Encoding)) << changed;
+}
+
 TEST(SamePicture, NeedsTheSameSize) {
     EXPECT_FALSE(Same(Canvas(320, 180, White), Canvas(320, 176, White)));
     EXPECT_FALSE(Same(Canvas(320, 180, White), Canvas(336, 180, White)));
@@ -111,15 +136,17 @@ TEST(SamePicture, NeedsTheSameSize) {
 using Painter = std::function<void(Canvas&, int x, int y)>;
 
 // A white canvas painted by `before` and by `after` at each of the 8 × 8 places a
-// picture can take against the blocks.
+// picture can take against the blocks, compared with either tolerance.
 void ExpectAtEveryAlignment(bool same, const Painter& before, const Painter& after) {
-    for (int dy = 0; dy < 8; ++dy)
-        for (int dx = 0; dx < 8; ++dx) {
-            Canvas first(200, 120, White), second(200, 120, White);
-            before(first, 32 + dx, 32 + dy);
-            after(second, 32 + dx, 32 + dy);
-            ASSERT_EQ(Same(first, second), same) << "at " << dx << ", " << dy;
-        }
+    for (Tolerance tolerance : {Tolerance::Noise, Tolerance::Encoding})
+        for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 8; ++dx) {
+                Canvas first(200, 120, White), second(200, 120, White);
+                before(first, 32 + dx, 32 + dy);
+                after(second, 32 + dx, 32 + dy);
+                ASSERT_EQ(Same(first, second, tolerance), same)
+                    << "at " << dx << ", " << dy << (tolerance == Tolerance::Noise ? " (noise)" : " (encoding)");
+            }
 }
 
 const Painter Nothing = [](Canvas&, int, int) {};

@@ -138,6 +138,76 @@ Scene WithNoise(Scene scene) {
     });
 }
 
+namespace {
+
+// The frame of a video that plays at `ms`: frames last 40, 60, 80, 50 and 70 ms in
+// turn, as a player's do when they are dropped or repeated.
+int VideoFrameAt(int ms) {
+    constexpr int Lengths[] = {40, 60, 80, 50, 70}, Cycle = 300;
+    int frame = ms / Cycle * 5, within = ms % Cycle;
+    for (int length : Lengths) {
+        if (within < length) break;
+        within -= length;
+        ++frame;
+    }
+    return frame;
+}
+
+void PaintFootage(Canvas& canvas, Area area, Footage footage, int frame) {
+    if (footage == Footage::Noise) {
+        Canvas noise(area.width, area.height, {128, 128, 128});
+        noise.AddNoise(static_cast<std::uint32_t>(frame) * 2246822519u + 7, 127);
+        canvas.Paste(noise, area.left, area.top);
+        return;
+    }
+    const int pan = frame * 3;
+    for (int x = 0; x < area.width; x += 8) {
+        const auto level = static_cast<std::uint8_t>(60 + (((x + pan) / 24) % 4) * 20);
+        canvas.Fill(area.left + x, area.top, 8, area.height, {level, static_cast<std::uint8_t>(level / 2), 40});
+    }
+    const double angle = frame * 0.35;
+    const int cx = area.left + area.width / 2 + static_cast<int>(std::lround(area.width / 4.0 * std::cos(angle)));
+    const int cy = area.top + area.height / 2 + static_cast<int>(std::lround(area.height / 5.0 * std::sin(angle)));
+    for (int dy = -28; dy <= 28; ++dy) {
+        const int half = static_cast<int>(std::lround(std::sqrt(28.0 * 28.0 - dy * dy)));
+        const int left = std::max(area.left, cx - half), right = std::min(area.left + area.width, cx + half);
+        const int y = cy + dy;
+        if (y >= area.top && y < area.top + area.height && right > left)
+            canvas.Fill(left, y, right - left, 1, {230, 190, 160});
+    }
+}
+
+}  // namespace
+
+Scene WithVideo(Scene scene, Area area, Footage footage, int fromMs, int toMs) {
+    return Painted(std::move(scene), [=](Canvas& canvas, const Moment& moment) {
+        if (moment.ms < fromMs || moment.ms >= toMs) return;
+        if (footage == Footage::Paused)
+            PaintFootage(canvas, area, Footage::Moving, 0);
+        else
+            PaintFootage(canvas, area, footage, VideoFrameAt(moment.ms));
+    });
+}
+
+Scene WithCaptions(Scene scene, std::vector<std::pair<int, std::u32string>> captions) {
+    return Painted(std::move(scene), [captions = std::move(captions)](Canvas& canvas, const Moment& moment) {
+        const Area band = CaptionBand;
+        canvas.Fill(band.left, band.top, band.width, band.height, Black);
+        const std::u32string& text = At(captions, moment.ms);
+        // Centred, in the font twice its size: 14 pixels a character.
+        const int width = static_cast<int>(text.size()) * 14;
+        canvas.Text(band.left + (band.width - width) / 2, band.top + 15, text, White, 2);
+    });
+}
+
+Scene Blank(const std::string& shows, Color color) {
+    return [shows, canvas = Canvas(ZoneWidth, ZoneHeight, color)](const Moment&) { return Frame{shows, canvas}; };
+}
+
+Scene OneAfterAnother(std::vector<std::pair<int, Scene>> scenes) {
+    return [scenes = std::move(scenes)](const Moment& moment) { return At(scenes, moment.ms)(moment); };
+}
+
 Scene WithOwnWindow(Scene scene, int scale, int firstNumber) {
     return Painted(std::move(scene), [scale, firstNumber](Canvas& canvas, const Moment& moment) {
         const int s = scale, top = ZoneHeight - 130 * s;

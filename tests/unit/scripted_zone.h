@@ -50,6 +50,30 @@ Scene WithClock(Scene scene, std::vector<std::pair<int, std::u32string>> times);
 Scene WithSpinner(Scene scene);
 // New noise of ±3 levels on every channel of every pixel of every frame.
 Scene WithNoise(Scene scene);
+// What a video shows: new noise at each frame, a moving picture (a bright disc going
+// round over bands that pan across, as a speaker over a background), or that picture
+// paused on its first frame.
+enum class Footage { Noise, Moving, Paused };
+// A rectangle of the zone, in pixels.
+struct Area {
+    int left, top, width, height;
+};
+// A video of `footage` over `area` from `fromMs` until before `toMs`, a new frame every
+// 40 to 80 ms.
+Scene WithVideo(Scene scene, Area area, Footage footage, int fromMs = 0, int toMs = 1 << 30);
+// The speaker's video of a lecture: 192 × 144 pixels in the bottom right corner, or
+// just above a caption band.
+constexpr Area Inset{448, 216, 192, 144};
+constexpr Area InsetAboveCaptions{448, 168, 192, 144};
+// A caption band, the zone's full width and 48 pixels high at its bottom, black, with
+// each text in white from its moment on, the first from 0.
+Scene WithCaptions(Scene scene, std::vector<std::pair<int, std::u32string>> captions);
+constexpr Area CaptionBand{0, 312, 640, 48};
+// A screen of one colour, with `shows` as its name.
+Scene Blank(const std::string& shows, Color color);
+// Each scene from its time on, the first from 0.
+Scene OneAfterAnother(std::vector<std::pair<int, Scene>> scenes);
+
 // Orbalise's main window in the bottom left corner, drawn `scale` times its size at
 // 96 DPI, its label showing "Cliché n°" and the number of the last snapshot, counted
 // from `firstNumber`.

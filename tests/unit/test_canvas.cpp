@@ -107,6 +107,24 @@ void Canvas::Text(int left, int top, const std::u32string& text, Color color, in
     }
 }
 
+void Canvas::Paste(const Canvas& other, int left, int top) {
+    for (int y = std::max(0, top); y < std::min(height_, top + other.height_); ++y)
+        for (int x = std::max(0, left); x < std::min(width_, left + other.width_); ++x)
+            std::copy_n(&other.bytes_[4 * static_cast<std::size_t>((y - top) * other.width_ + x - left)], 4,
+                        PixelAt(x, y));
+}
+
+bool Canvas::SameOutside(const Canvas& other, int left, int top, int width, int height) const {
+    if (width_ != other.width_ || height_ != other.height_) return false;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            if (x >= left && x < left + width && y >= top && y < top + height) continue;
+            const std::size_t at = 4 * static_cast<std::size_t>(y * width_ + x);
+            if (!std::equal(&bytes_[at], &bytes_[at] + 3, &other.bytes_[at])) return false;
+        }
+    return true;
+}
+
 void Canvas::AddNoise(std::uint32_t seed, int amplitude) {
     // xorshift32: a million draws a frame, and std::uniform_int_distribution is slow.
     std::uint32_t state = seed | 1;

@@ -30,6 +30,10 @@ public:
     // glyphs of 5 × 9 pixels, 7 pixels apart; lower-case letters as capitals, "é" as
     // "E". Each pixel of the font is `scale` × `scale` pixels.
     void Text(int left, int top, const std::u32string& text, Color color, int scale = 1);
+    // `other` with its top left corner at (left, top), clipped to this canvas.
+    void Paste(const Canvas& other, int left, int top);
+    // Whether the pixels outside the rectangle given are those of `other`.
+    bool SameOutside(const Canvas& other, int left, int top, int width, int height) const;
     // ±`amplitude` levels on every channel of every pixel, drawn from `seed`.
     void AddNoise(std::uint32_t seed, int amplitude);
     // Each channel `fraction` of the way from this canvas to `other`, to the nearest

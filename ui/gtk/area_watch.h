@@ -5,6 +5,9 @@
 // frames (portal/pipewire_stream.h).
 
 #include <optional>
+#include <vector>
+
+#include "ui/geometry.h"
 
 namespace ui::gtk {
 
@@ -16,6 +19,10 @@ public:
     // while a desktop has not yet answered whether it shares the monitor (its dialog
     // may be open), when there is nothing to look at yet.
     virtual std::optional<bool> Changed() = 0;
+    // Where the last Changed() that said true found it drawn, within the area, in the
+    // screen's coordinates; none where the display server does not say, when it may be
+    // anywhere in the area.
+    virtual std::vector<TRect> DrawnRects() const { return {}; }
 };
 
 }  // namespace ui::gtk

@@ -28,9 +28,12 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
     return watch;
 }
 
-std::optional<bool> ScreenAreaChanged(ScreenWatch& watch) {
-    if (!watch.told) return true;
-    return watch.told->Changed();
+AreaDrawing ScreenAreaChanged(ScreenWatch& watch) {
+    if (!watch.told) return {};
+    const std::optional<bool> drawn = watch.told->Changed();
+    if (!drawn) return {AreaChange::NotShownYet, {}};
+    if (!*drawn) return {AreaChange::Nothing, {}};
+    return {AreaChange::Drawn, watch.told->DrawnRects()};
 }
 
 }  // namespace ui::platform

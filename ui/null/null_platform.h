@@ -63,12 +63,16 @@ struct Script {
     };
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
-    // Screen copies made so far.
+    // Screen copies made so far, and the pixels they copied.
     int screenCopies = 0;
+    std::int64_t pixelsCopied = 0;
     // Whether anything was drawn in a watched area since its last look, which sets it
     // back to false; unset, the system cannot tell (as on Windows) and every look
     // copies the area.
     std::optional<bool> drawnInWatchedArea;
+    // Where it was drawn, on the virtual screen, when the system says (taken with
+    // drawnInWatchedArea); none: anywhere in the area.
+    std::vector<TRect> drawnWhere;
     // Whether the screen is not yet shown to the program, as while a Wayland desktop
     // asked to share it has not answered: a watched area has nothing to look at.
     bool screenNotYetShared = false;

@@ -147,6 +147,7 @@ std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monito
 bool CopyScreenArea(ScreenSource&, BitmapMemory& bitmap, TPoint to, TSize size, TPoint from) {
     if (null::TheScript().screenCopyFails) return false;
     ++null::TheScript().screenCopies;
+    null::TheScript().pixelsCopied += std::int64_t{size.Width} * size.Height;
     for (int y = 0; y < size.Height; ++y)
         for (int x = 0; x < size.Width; ++x) {
             const auto rgb = null::TheScript().screen(from.X + x, from.Y + y);
@@ -165,10 +166,12 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect& area) {
     return Owned<ScreenWatch>(new ScreenWatch);
 }
 
-std::optional<bool> ScreenAreaChanged(ScreenWatch&) {
-    if (null::TheScript().screenNotYetShared) return std::nullopt;
+AreaDrawing ScreenAreaChanged(ScreenWatch&) {
+    if (null::TheScript().screenNotYetShared) return {AreaChange::NotShownYet, {}};
     std::optional<bool>& drawn = null::TheScript().drawnInWatchedArea;
-    return drawn ? std::exchange(*drawn, false) : true;
+    if (!drawn) return {};
+    if (!std::exchange(*drawn, false)) return {AreaChange::Nothing, {}};
+    return {AreaChange::Drawn, std::exchange(null::TheScript().drawnWhere, {})};
 }
 
 bool PlaySoundFile(const std::wstring& path) {

@@ -10,6 +10,6 @@ void Release(ScreenWatch* watch) noexcept { delete watch; }
 
 Owned<ScreenWatch> WatchScreenArea(ScreenSource&, const TRect&) { return Owned<ScreenWatch>(new ScreenWatch); }
 
-std::optional<bool> ScreenAreaChanged(ScreenWatch&) { return true; }
+AreaDrawing ScreenAreaChanged(ScreenWatch&) { return {}; }
 
 }  // namespace ui::platform

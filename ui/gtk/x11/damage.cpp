@@ -48,8 +48,16 @@ std::optional<bool> DamageWatch::Changed() {
     XFixesIntersectRegion(display_, drawn_, drawn_, area_);
     int count = 0;
     XRectangle* rects = XFixesFetchRegion(display_, drawn_, &count);
+    drawn_rects_.clear();
+    for (int i = 0; rects && i < count; ++i)
+        drawn_rects_.push_back({rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
     if (rects) XFree(rects);
-    return trap.Pop() != 0 || count > 0;
+    // An error leaves where unsaid: the whole area is copied again.
+    if (trap.Pop() != 0) {
+        drawn_rects_.clear();
+        return true;
+    }
+    return count > 0;
 }
 
 }  // namespace ui::gtk::x11
