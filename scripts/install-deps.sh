@@ -35,6 +35,7 @@ tests=(
   weston xwayland x11-xserver-utils
   sway swaybg wtype mutter  # the Wayland desktops of the tests
   pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome  # GNOME's screen sharing
+  qpdf poppler-utils mupdf-tools  # readers of the PDF of the snapshots
 )
 
 packages=()

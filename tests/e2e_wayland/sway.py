@@ -452,6 +452,9 @@ class SwayTestCase(PosixPaths, unittest.TestCase):
     def snapshot(self):
         self.press_button("Prendre un cliché")
 
+    def create_pdf(self):
+        self.press_button("Créer le PDF")
+
     def label(self, prefix):
         return next(n["name"] for n in self.desktop.accessible_tree()
                     if n["role"] == "label" and n["name"].startswith(prefix))
