@@ -15,6 +15,7 @@
 
 #include "clocks.h"
 #include "images.h"
+#include "pdf/pdf_naming.h"
 #include "interleave.h"
 #include "report.h"
 #include "schedule.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
                  }
              },
              [&] {
-                 const fs::path pdf = snapshots / ("Captures1-" + std::to_string(Snapshots) + ".pdf");
+                 const fs::path pdf = snapshots / pdf::CapturesPdfName(1, Snapshots, 1);
                  pdfBytes = fs::file_size(pdf);
                  fs::remove(pdf);
              }},
