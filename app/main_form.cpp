@@ -17,6 +17,8 @@ constexpr ui::Bounds CheckBox1Bounds{248, 312, 97, 17};
 // As wide as its text in the window's font with the box before it, and the room to
 // spare that CheckBox1 has.
 constexpr ui::Bounds CheckBox2Bounds{248, 288, 120, 17};
+// Under the zone's label, as wide as the other commands on the left.
+constexpr ui::Bounds Button4Bounds{32, 264, 137, 25};
 
 constexpr int ClientWidth = 447;
 constexpr int ClientHeight = 350;
@@ -37,6 +39,7 @@ TForm1::TForm1()
       Label5(*this, Label5Bounds, L"Cliché n°"),
       CheckBox1(*this, CheckBox1Bounds, L"Activer le son"),
       CheckBox2(*this, CheckBox2Bounds, L"Cliché automatique"),
+      Button4(*this, Button4Bounds, L"Créer le PDF"),
       SnapshotShortcut(SnapshotKeys, L"Prendre un cliché"),
       Watcher([this](std::unique_ptr<ui::TBitmap> Picture) { SaveNewPicture(std::move(Picture)); },
               [this] { CheckBox2.SetChecked(false); }) {
@@ -53,11 +56,13 @@ TForm1::TForm1()
     CheckBox1.SetChecked(true);
     CheckBox2.SetHint(L"Prend un cliché chaque fois que la zone change puis reste stable ; jamais deux fois la même "
                       L"image.");
+    Button4.SetHint(L"Réunit les clichés du dossier, dans l\u2019ordre de leurs numéros, en un seul fichier PDF");
 
     Button1.OnClick = [this](ui::Control& sender) { Button1Click(sender); };
     Button2.OnClick = [this](ui::Control& sender) { Button2Click(sender); };
     Button3.OnClick = [this](ui::Control& sender) { Button3Click(sender); };
     CheckBox2.OnClick = [this](ui::Control& sender) { CheckBox2Click(sender); };
+    Button4.OnClick = [this](ui::Control& sender) { Button4Click(sender); };
     SnapshotShortcut.OnPress = [this] { Button3Click(Button3); };
     SnapshotShortcut.OnWayChange = [this] { Button3.SetHint(ShortcutHint(SnapshotShortcut)); };
 }

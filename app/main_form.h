@@ -1,6 +1,6 @@
 #pragma once
-// The main window: three commands, their labels, the sound option and automatic
-// snapshots.
+// The main window: three commands, their labels, the sound option, automatic
+// snapshots, and the folder's snapshots as one PDF.
 
 #include <memory>
 
@@ -25,6 +25,7 @@ public:
     ui::Label Label5;
     ui::CheckBox CheckBox1;
     ui::CheckBox CheckBox2;
+    ui::Button Button4;
 
     // Chooses the folder snapshots are written into.
     void Button1Click(ui::Control& Sender);
@@ -39,6 +40,8 @@ public:
     ui::TRect SelectRectangle();
     // Turns automatic snapshots on or off.
     void CheckBox2Click(ui::Control& Sender);
+    // Gathers the folder's snapshots into one PDF file, in the background.
+    void Button4Click(ui::Control& Sender);
 
     // What the commands share, for the life of the window.
     CaptureState Capture;

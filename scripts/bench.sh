@@ -29,6 +29,10 @@
 #      copy and the writer alone, and the snapshot file with and without
 #      FlushFileBuffers, before the rename and after it (wall clock); then 1000 small
 #      snapshots, for leaks.
+#   7. The PDF of a folder's 200 snapshots of 1920 x 1080 against copying the same
+#      files, natively against cp (wall clock, and CPU: the PDF's thread against cp's
+#      process) on the disk that holds build/ and on a tmpfs, and under Wine against
+#      CopyFileW (wall clock).
 #
 #   scripts/bench.sh [ROUNDS [SECONDS [PASSES]]]     defaults: 15 rounds, 10 s, 3 passes
 set -euo pipefail
@@ -40,7 +44,7 @@ plan=("${1:-15}" "${2:-10}" "${3:-3}")
 scripts/install-deps.sh native windows tests --also scrot maim valgrind strace
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-native --target png_benchmark durability_benchmark native_snapshot_benchmark \
-  native_press_benchmark side_by_side_benchmark -j"$(nproc)"
+  native_press_benchmark side_by_side_benchmark pdf_benchmark -j"$(nproc)"
 
 echo
 echo "=== The PNG writer against zlib alone and libpng ==="
@@ -143,10 +147,21 @@ for content in picture windows; do
       "${plan[@]}"
   done
 done
+echo
+echo "=== The folder's snapshots as one PDF against cp (native) ==="
+df -T "$files"
+build/bench-native/bench/pdf_benchmark "$files/pdf" "${plan[@]}"
+rm -r "$files/pdf"
+# Where a flush costs nothing, what is left is the copying of the bytes.
+echo
+echo "On a tmpfs:"
+pdf_tmpfs=$(mktemp -d /dev/shm/orbalise-pdf-XXXXXX)
+build/bench-native/bench/pdf_benchmark "$pdf_tmpfs" "${plan[@]}"
+rm -r "$pdf_tmpfs"
 rmdir "$files" build/bench-native/side-by-side
 
 source scripts/wine-env.sh
-build_windows snapshot_benchmark
+build_windows snapshot_benchmark pdf_benchmark
 start_private_display 3840x2160
 use_prefix bench
 echo
@@ -166,3 +181,7 @@ for content in desktop photo; do
 done
 echo
 "$loader" "$windows_build/snapshot_benchmark.exe" --leaks 1000 2>/dev/null
+echo
+echo "=== The folder's snapshots as one PDF against CopyFileW, under Wine ($windows_build) ==="
+"$loader" "$windows_build/pdf_benchmark.exe" 'C:\orbalise-pdf-benchmark' "${plan[@]}" 2>/dev/null
+rm -r "$WINEPREFIX/drive_c/orbalise-pdf-benchmark"

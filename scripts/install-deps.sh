@@ -36,6 +36,7 @@ tests=(
   sway swaybg wtype mutter  # the Wayland desktops of the tests
   pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome  # GNOME's screen sharing
   ffmpeg mpv  # a lecture's slides encoded as a video and played
+  qpdf poppler-utils mupdf-tools  # readers of the PDF of the snapshots
 )
 
 packages=()

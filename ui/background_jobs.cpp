@@ -1,6 +1,7 @@
 // Background jobs: a few worker threads, started on demand and ended with the
-// application; jobs finished in the order they were started; the main thread woken
-// through the message loop to let go of inputs and to take the reports.
+// application; jobs finished (side jobs begun) in the order they were started; the
+// main thread woken through the message loop to let go of inputs and to take the
+// reports.
 #include "ui/background_jobs.h"
 
 #include <algorithm>
@@ -18,10 +19,23 @@ namespace ui {
 namespace {
 
 struct Entry {
+    // One or the other.
     std::unique_ptr<BackgroundJob> job;
+    std::unique_ptr<SideJob> sideJob;
     std::uint64_t inputBytes = 0;
     std::exception_ptr error;
+    // Run has returned; for a side job, it has come to the workers to take its place
+    // in the order.
     bool ran = false;
+    // The side job has begun: its Run is next.
+    bool begun = false;
+
+    void Report() {
+        if (sideJob)
+            sideJob->Report(error);
+        else
+            job->Report(error);
+    }
 };
 
 using EntryPtr = std::shared_ptr<Entry>;
@@ -42,20 +56,16 @@ public:
         auto entry = std::make_shared<Entry>();
         entry->job = std::move(job);
         entry->inputBytes = inputBytes;
-        std::unique_lock lock(mutex_);
-        if (threads_.size() < WorkerCount()) {
-            try {
-                threads_.emplace_back([this] { Work(); });
-            } catch (...) {
-                if (threads_.empty()) throw;  // with no thread at all the job would never run
-            }
-        }
-        toRun_.push_back(entry);
-        toFinish_.push_back(entry);
-        heldBytes_ += inputBytes;
-        ++unreported_;
-        lock.unlock();
-        workToDo_.notify_one();
+        Queue(entry);
+    }
+
+    // A worker takes it from the jobs to run as it would run a job, and puts it in
+    // its place in the order instead; once it has begun there, it goes back to the
+    // jobs to run.
+    void StartSide(std::unique_ptr<SideJob> job) {
+        auto entry = std::make_shared<Entry>();
+        entry->sideJob = std::move(job);
+        Queue(entry);
     }
 
     // From the message loop: inputs go at once, reports only outside modal loops.
@@ -80,6 +90,23 @@ public:
     }
 
 private:
+    void Queue(const EntryPtr& entry) {
+        std::unique_lock lock(mutex_);
+        if (threads_.size() < WorkerCount()) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (...) {
+                if (threads_.empty()) throw;  // with no thread at all the job would never run
+            }
+        }
+        toRun_.push_back(entry);
+        toFinish_.push_back(entry);
+        heldBytes_ += entry->inputBytes;
+        ++unreported_;
+        lock.unlock();
+        workToDo_.notify_one();
+    }
+
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -87,13 +114,26 @@ private:
             if (toRun_.empty()) return;
             const EntryPtr entry = toRun_.front();
             toRun_.pop_front();
+            if (entry->sideJob && !entry->begun) {
+                entry->ran = true;
+                FinishInOrder(lock);
+                continue;
+            }
             lock.unlock();
             try {
-                entry->job->Run();
+                if (entry->sideJob)
+                    entry->sideJob->Run();
+                else
+                    entry->job->Run();
             } catch (...) {
                 entry->error = std::current_exception();
             }
             lock.lock();
+            if (entry->sideJob) {
+                toReport_.push_back(entry);
+                WakeMainThread();
+                continue;
+            }
             entry->ran = true;
             toRelease_.push_back(entry);
             WakeMainThread();
@@ -112,12 +152,21 @@ private:
             lock.unlock();
             if (!entry->error) {
                 try {
-                    entry->job->Finish();
+                    if (entry->sideJob)
+                        entry->sideJob->Begin();
+                    else
+                        entry->job->Finish();
                 } catch (...) {
                     entry->error = std::current_exception();
                 }
             }
             lock.lock();
+            if (entry->sideJob && !entry->error) {
+                entry->begun = true;
+                toRun_.push_back(entry);
+                workToDo_.notify_one();
+                continue;
+            }
             toReport_.push_back(entry);
             WakeMainThread();
         }
@@ -174,7 +223,7 @@ private:
             lock.unlock();
             Release(taken);
             --unreported_;
-            Guarded([&] { entry->job->Report(entry->error); });
+            Guarded([&] { entry->Report(); });
         }
     }
 
@@ -193,8 +242,8 @@ private:
     std::mutex mutex_;
     std::condition_variable workToDo_;
     std::condition_variable mainThreadNeeded_;
-    std::deque<EntryPtr> toRun_;     // started, not yet taken by a worker
-    std::deque<EntryPtr> toFinish_;  // not finished yet, in the order they were started
+    std::deque<EntryPtr> toRun_;     // started (side jobs: or begun), not yet taken by a worker
+    std::deque<EntryPtr> toFinish_;  // not finished (begun) yet, in the order they were started
     std::vector<EntryPtr> toRelease_;
     std::deque<EntryPtr> toReport_;
     bool finishing_ = false;
@@ -215,6 +264,8 @@ Workers& TheWorkers() {
 void StartBackgroundJob(std::unique_ptr<BackgroundJob> job, std::uint64_t inputBytes) {
     TheWorkers().Start(std::move(job), inputBytes);
 }
+
+void StartSideJob(std::unique_ptr<SideJob> job) { TheWorkers().StartSide(std::move(job)); }
 
 void WaitForBackgroundJobs() noexcept {
     Guarded([] { TheWorkers().WaitAll(); });

@@ -38,9 +38,15 @@ void Control::SetHint(const std::wstring& hint) {
     if (window_) platform::SetControlHint(*window_, hint_);
 }
 
+void Control::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (window_) platform::EnableControlWindow(*window_, enabled_);
+}
+
 void Control::CreateHandle() {
     window_ = platform::CreateControlWindow(*owner_.NativeWindow(), *this, caption_);
     if (!hint_.empty()) platform::SetControlHint(*window_, hint_);
+    if (!enabled_) platform::EnableControlWindow(*window_, false);
     Place();
 }
 

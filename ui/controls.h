@@ -39,6 +39,9 @@ public:
     // The text shown when the pointer rests on the control; none when empty.
     void SetHint(const std::wstring& hint);
     const std::wstring& Hint() const { return hint_; }
+    // A disabled control shows it, and takes no clicks and no keyboard focus.
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
 
     std::function<void(Control& Sender)> OnClick;
 
@@ -60,6 +63,7 @@ private:
     Bounds bounds_;
     std::wstring caption_;
     std::wstring hint_;
+    bool enabled_ = true;
     std::optional<Font> ownFont_;
     platform::Owned<platform::ControlWindow> window_;
 };

@@ -1,5 +1,5 @@
-// Files: queries, new files that never replace one, and staged files that get their
-// name only once complete and on disk.
+// Files: queries, new files that never replace one, staged files that get their name
+// only once complete and on disk, and reading.
 #include "ui/files.h"
 
 #include <random>
@@ -56,6 +56,29 @@ std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstrin
 
 std::wstring CannotWriteFileMessage(const std::wstring& path, const std::wstring& reason) {
     return L"Impossible d\u2019écrire le fichier \"" + path + L"\". " + reason;
+}
+
+std::wstring CannotReadFolderMessage(const std::wstring& path, const std::wstring& reason) {
+    return L"Impossible de lire le dossier \"" + path + L"\". " + reason;
+}
+
+std::vector<std::wstring> FolderNames(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    const FileOutcome listed = platform::ListFolderNames(folder, names);
+    if (listed.Result != FileOutcome::Done) throw Exception(CannotReadFolderMessage(folder, listed.Reason));
+    return names;
+}
+
+FileReader::FileReader(const std::wstring& path) {
+    const FileOutcome opened = platform::OpenFileToRead(path, file_);
+    if (opened.Result != FileOutcome::Done) throw FileReadError(opened.Reason);
+}
+
+std::size_t FileReader::ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+    std::size_t read = 0;
+    const FileOutcome outcome = platform::ReadFromFileAt(*file_, offset, data, size, read);
+    if (outcome.Result != FileOutcome::Done) throw FileReadError(outcome.Reason);
+    return read;
 }
 
 StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath) : shownPath_(shownPath) {

@@ -1,10 +1,13 @@
 #pragma once
-// File-system queries, path helpers, and files that appear only once complete.
+// File-system queries, path helpers, files that appear only once complete, and
+// reading.
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ui/native.h"
 
@@ -33,9 +36,45 @@ std::wstring ChangeExtension(const std::wstring& path, const std::wstring& exten
 // Throws when either part holds characters that are not allowed in paths.
 std::wstring PathCombine(const std::wstring& folder, const std::wstring& name);
 
-// The error messages about a file, with the system's reason.
+// The folder's own name, the last of its path; a root is named by its path.
+std::wstring FolderName(const std::wstring& path);
+
+// The error messages about a file or a folder, with the system's reason.
 std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstring& reason);
 std::wstring CannotWriteFileMessage(const std::wstring& path, const std::wstring& reason);
+std::wstring CannotReadFolderMessage(const std::wstring& path, const std::wstring& reason);
+
+// The names of everything in a folder, in no particular order; throws when the folder
+// cannot be read.
+std::vector<std::wstring> FolderNames(const std::wstring& folder);
+
+// A file could not be opened or read: the system's words for why. Whoever reads
+// says which file it was.
+class FileReadError : public std::exception {
+public:
+    explicit FileReadError(std::wstring reason) : reason_(std::move(reason)) {}
+    const std::wstring& Reason() const { return reason_; }
+    const char* what() const noexcept override { return "ui::FileReadError (see Reason())"; }
+
+private:
+    std::wstring reason_;
+};
+
+// A file that exists, read at any offset, while others may read or write it.
+class FileReader {
+public:
+    // Opens the file; throws FileReadError.
+    explicit FileReader(const std::wstring& path);
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Up to `size` bytes from `offset` on, fewer only at the file's end; throws
+    // FileReadError.
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size);
+
+private:
+    platform::Owned<platform::OpenFile> file_;
+};
 
 // A file written under a unique temporary name in its folder and given its final
 // name only once complete and on disk; if it never gets there, the temporary file

@@ -11,7 +11,7 @@ struct ControlWindow;  // a label, button or check box
 struct PaintTarget;    // what one paint of a window draws on
 struct BitmapMemory;   // a bitmap's pixels, in the display's format
 struct ScreenSource;   // the screen, opened for reading its pixels
-struct OpenFile;       // a file open for writing
+struct OpenFile;       // a file open for writing or for reading
 struct Shortcut;       // a keyboard shortcut held for the program
 struct ScreenWatch;    // what is drawn in an area of the screen, followed
 struct Timer;          // a repeating timer

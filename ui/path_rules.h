@@ -27,5 +27,8 @@ std::wstring PathCombine(const PathRules& rules, const std::wstring& folder, con
 std::wstring ChangeExtension(const PathRules& rules, const std::wstring& path, const std::wstring& extension);
 // "C:\dir\Orbalise.exe" → "Orbalise".
 std::wstring FileNameWithoutExtension(const PathRules& rules, const std::wstring& path);
+// The name of what the path leads to, a separator at its end or not: "C:\dir\Cours\"
+// → "Cours"; a root, which has no name, is itself: "C:\" → "C:", "/" → "/".
+std::wstring LastName(const PathRules& rules, const std::wstring& path);
 
 }  // namespace ui

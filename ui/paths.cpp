@@ -48,6 +48,15 @@ std::wstring FileNameWithoutExtension(const PathRules& rules, const std::wstring
     return name;
 }
 
+std::wstring LastName(const PathRules& rules, const std::wstring& path) {
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == rules.Separator || trimmed.back() == L'/')) trimmed.pop_back();
+    const std::wstring name = trimmed.substr(NameStart(rules, trimmed));
+    return name.empty() ? trimmed : name;
+}
+
+std::wstring FolderName(const std::wstring& path) { return LastName(platform::SystemPathRules(), path); }
+
 std::wstring PathCombine(const std::wstring& folder, const std::wstring& name) {
     return PathCombine(platform::SystemPathRules(), folder, name);
 }

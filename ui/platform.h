@@ -80,6 +80,8 @@ void SetControlText(ControlWindow& control, const std::wstring& text);
 TSize MeasureControlText(ControlWindow& control, const Font& font, int dpi, const std::wstring& text);
 // Places the control at `bounds` (client pixels) and gives it `font` scaled to `dpi`.
 void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font& font, int dpi);
+// A disabled control shows it and takes no clicks and no keyboard focus.
+void EnableControlWindow(ControlWindow& control, bool enabled);
 bool ControlChecked(const ControlWindow& control);
 void SetControlChecked(ControlWindow& control, bool checked);
 // The text shown when the pointer rests on the control.
@@ -177,6 +179,13 @@ FileOutcome FlushNameToDisk(const std::wstring& path);
 // The system's temporary-name function: a new, empty file with a unique name and the
 // prefix "tmp" in the user's temporary folder. Throws when none can be made.
 std::wstring MakeTemporaryFile();
+// The names of everything in a folder but "." and "..", in no particular order.
+FileOutcome ListFolderNames(const std::wstring& folder, std::vector<std::wstring>& names);
+// Opens a file that exists for reading, which others may read and write meanwhile.
+FileOutcome OpenFileToRead(const std::wstring& path, Owned<OpenFile>& file);
+// Reads up to `size` bytes from `offset` on; `read` is fewer only at the file's end.
+FileOutcome ReadFromFileAt(OpenFile& file, std::uint64_t offset, std::uint8_t* data, std::size_t size,
+                           std::size_t& read);
 
 // ---- Keyboard shortcuts -----------------------------------------------------------
 

@@ -22,8 +22,10 @@ LAYOUT = {
     "Cliché n°": ("Static", 35, 312, 42, 13),
     "Activer le son": ("Button", 248, 312, 97, 17),
     "Cliché automatique": ("Button", 248, 288, 120, 17),
+    "Créer le PDF": ("Button", 32, 264, 137, 25),
 }
-TAB_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son", "Cliché automatique"]
+TAB_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son", "Cliché automatique",
+             "Créer le PDF"]
 
 
 def scale(value, dpi):

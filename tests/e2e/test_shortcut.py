@@ -52,16 +52,6 @@ class ShortcutTestCase(SnapshotTestCase):
         foreground = self.foreground()
         return foreground is not None and foreground["class"] == "#32770"
 
-    def hint_of(self, button):
-        """Rests the pointer on the button and reads the tooltip that shows."""
-        left, top, right, bottom = button["rect"]
-        self.desktop.move_to(left + 3, top + 3)
-        self.desktop.move_to((left + right) // 2, (top + bottom) // 2)
-        tip = wait_for(lambda: next((w for w in self.desktop.windows()
-                                     if w["class"] == "tooltips_class32" and w["text"]), None), 20, 0.3, "a tooltip")
-        self.desktop.move_to(1, 1)
-        return tip["text"]
-
 
 class ShortcutTest(ShortcutScenarios, ShortcutTestCase):
     """With the scenarios that the native program passes too (e2e_shared/scenarios.py)."""

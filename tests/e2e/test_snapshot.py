@@ -1,8 +1,9 @@
 """The snapshot command on the real program under Wine: a known picture on the screen,
 a folder chosen in the real browser, a zone dragged on the overlay, clicks on
 "Prendre un cliché"; every file is decoded by ImageMagick and compared with the
-picture pixel for pixel. The scenarios that the native program passes too are in
-e2e_shared/scenarios.py; this suite drives them through winprobe and Windows paths."""
+picture pixel for pixel; then "Créer le PDF", whose pages poppler and MuPDF draw. The
+scenarios that the native program passes too are in e2e_shared/scenarios.py; this
+suite drives them through winprobe and Windows paths."""
 import errno
 import os
 import re
@@ -16,7 +17,7 @@ import wine
 from folder_browser import FolderBrowser
 from harness import BUILD, DesktopTestCase, HEIGHT, WIDTH, wait_for
 from picture import picture
-from scenarios import REFUSAL, FileSystemScenarios, SnapshotScenarios, Waiting
+from scenarios import REFUSAL, FileSystemScenarios, PdfScenarios, SnapshotScenarios, Waiting
 from test_zone_selection import ZoneSelection
 
 
@@ -70,6 +71,9 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def snapshot(self):
         self.desktop.click(self.desktop.child(self.current_main(), "Prendre un cliché"))
 
+    def create_pdf(self):
+        self.desktop.click(self.desktop.child(self.current_main(), "Créer le PDF"))
+
     def message_box(self, starting):
         for w in self.desktop.windows():
             if w["class"] == "#32770":
@@ -109,6 +113,16 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def close_program(self):
         self.desktop.keys("alt+F4")  # the main window has the focus
         self.desktop.program.wait(timeout=30)  # the program has ended
+
+    def hint_of(self, button):
+        """Rests the pointer on the button and reads the tooltip that shows."""
+        left, top, right, bottom = button["rect"]
+        self.desktop.move_to(left + 3, top + 3)
+        self.desktop.move_to((left + right) // 2, (top + bottom) // 2)
+        tip = wait_for(lambda: next((w for w in self.desktop.windows()
+                                     if w["class"] == "tooltips_class32" and w["text"]), None), 20, 0.3, "a tooltip")
+        self.desktop.move_to(1, 1)
+        return tip["text"]
 
     # Wine's words (FormatMessage, in English) for the Win32 errors it reports where
     # Linux fails with these.
@@ -153,6 +167,12 @@ class SnapshotTest(SnapshotScenarios, SnapshotTestCase):
 @unittest.skipUnless(os.geteuid() == 0, "mounting a read-only or full file system needs root")
 class FileSystemErrorTest(FileSystemScenarios, SnapshotTestCase):
     pass
+
+
+class PdfTest(PdfScenarios, SnapshotTestCase):
+    def test_hint_says_what_the_button_does(self):
+        self.assertEqual(self.hint_of(self.desktop.child(self.current_main(), "Créer le PDF")),
+                         "Réunit les clichés du dossier, dans l\u2019ordre de leurs numéros, en un seul fichier PDF")
 
 
 if __name__ == "__main__":

@@ -702,6 +702,9 @@ class DesktopTestCase(PosixPaths, unittest.TestCase):
     def snapshot(self):
         self.desktop.press_button("Prendre un cliché")
 
+    def create_pdf(self):
+        self.desktop.press_button("Créer le PDF")
+
     def label(self, prefix):
         return self.desktop.label_starting(prefix)
 

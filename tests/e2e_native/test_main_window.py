@@ -15,9 +15,10 @@ CONTROLS = [
     ("label", "Cliché n°", (35, 312, None, None)),
     ("check box", "Activer le son", (248, 312, 97, 17)),
     ("check box", "Cliché automatique", (248, 288, 120, 17)),
+    ("push button", "Créer le PDF", (32, 264, 137, 25)),
 ]
 FOCUS_ORDER = ["Choisir le dossier", "Sélectionner la zone", "Prendre un cliché", "Activer le son",
-               "Cliché automatique"]
+               "Cliché automatique", "Créer le PDF"]
 
 
 def scaled(value, dpi):
@@ -121,6 +122,11 @@ class MainWindowBehaviour(DesktopTestCase):
     def test_snapshot_button_names_its_shortcut(self):
         button = self.desktop.accessible("push button", "Prendre un cliché")
         self.assertEqual(button["description"], "Raccourci : Ctrl+Alt+Maj+C")
+
+    def test_pdf_button_says_what_it_does(self):
+        button = self.desktop.accessible("push button", "Créer le PDF")
+        self.assertEqual(button["description"], "Réunit les clichés du dossier, dans l\u2019ordre de leurs numéros, en "
+                                                "un seul fichier PDF")
 
     def test_snapshot_without_folder_and_zone_says_what_is_missing(self):
         self.desktop.press_button("Prendre un cliché")

@@ -1,4 +1,5 @@
-"""Snapshots: exact pixels, numbered files, and files already there never replaced."""
+"""Snapshots: exact pixels, numbered files, and files already there never replaced; the
+folder's snapshots as one PDF."""
 import os
 import re
 import shutil
@@ -12,7 +13,7 @@ from desktop import CHOOSER_TITLE, PROGRAM, Desktop, DesktopTestCase, dimmed, pi
 from mouse import drag
 from picture import decode_png, first_difference
 from plain_rename_mount import PlainRenameMount, needs_fuse
-from scenarios import SnapshotScenarios, Waiting
+from scenarios import PdfScenarios, SnapshotScenarios, Waiting
 
 ZONE = (20, 30, 220, 170)
 
@@ -33,6 +34,12 @@ class Snapshot(SnapshotScenarios, DesktopTestCase):
         # attached by the server, which wrote the snapshot through it.
         SHM_DEST = 0o1000
         self.assertEqual([bool(int(row[2], 8) & SHM_DEST) for row in segments], [True] * len(segments))
+
+
+class Pdf(PdfScenarios, DesktopTestCase):
+    """"Créer le PDF", as the Windows program does it."""
+
+    paint_picture = True
 
 
 class SegmentOfAKilledProgram(DesktopTestCase):

@@ -13,6 +13,7 @@ The driver is the test case itself; it provides:
     drag(start, end, button=1)      on the overlay, with the mouse
     select_zone(left, top, right, bottom)   opens the overlay, drags, waits for the label
     snapshot()                      clicks "Prendre un cliché"
+    create_pdf()                    clicks "Créer le PDF"
     label(prefix) -> str            the main window's label that starts with prefix
     wait_label(prefix, text)
     dismiss_box(starting) -> (title, text)  waits for a box saying that, clicks OK
@@ -52,10 +53,12 @@ provides besides (rectangles as (left, top, right, bottom)):
 import errno
 import os
 import re
+import shutil
 import subprocess
 import time
 import unittest
 
+import pdf_readers
 import xorg_dummy
 from changing_picture import ChangingPicture
 from picture import crop, decode_png, first_difference, picture, screen_rows, zone_rgb
@@ -63,6 +66,9 @@ from slide_show import SlideShow
 from waiting import wait_for
 
 REFUSAL = "Veuillez d\u2019abord définir la zone et le dossier."
+PDF_WITHOUT_FOLDER = "Veuillez d\u2019abord choisir le dossier."
+PDF_WITHOUT_SNAPSHOTS = "Aucun cliché à réunir dans ce dossier."
+PDF_SAVED = "PDF enregistré : "
 CANNOT_CREATE = "Impossible de créer le fichier"
 CANNOT_WRITE = "Impossible d\u2019écrire le fichier"
 # How soon a press must be served: far less than a snapshot written in the message
@@ -240,6 +246,88 @@ class FileSystemScenarios(Waiting):
         self.snapshot()
         self.assert_snapshot(folder / "Capture2.png", (0, 0, 8, 8))
         self.assertEqual(self.files_in(folder), ["Capture2.png"])
+
+
+class PdfScenarios(Waiting):
+    """"Créer le PDF": the folder's snapshots, earlier runs' included, in one PDF whose
+    pages poppler and MuPDF draw exactly as the snapshots are; a file that is no
+    picture named and left out; a taken name never replaced; nothing written on a full
+    disk."""
+
+    def assert_pages_are(self, pdf, snapshots):
+        status, said = pdf_readers.qpdf_check(pdf)
+        self.assertEqual(status, 0, said)
+        expected = [decode_png(path) for path in snapshots]
+        for reader in pdf_readers.READERS:
+            pages = pdf_readers.drawn_pages(pdf, reader)
+            self.assertEqual(len(pages), len(expected), reader)
+            for page, snapshot, path in zip(pages, expected, snapshots):
+                with self.subTest(reader=reader, page=path.name):
+                    self.assertEqual(page[:2], snapshot[:2])
+                    if page[2] != snapshot[2]:
+                        self.fail(f"{reader}: pixel {first_difference(page[2], snapshot[2], page[0])} of the page of "
+                                  f"{path.name} differs")
+
+    def test_the_folders_snapshots_in_one_pdf_drawn_exactly(self):
+        self.create_pdf()
+        self.assertEqual(self.dismiss_box(PDF_WITHOUT_FOLDER), ("Orbalise", PDF_WITHOUT_FOLDER))
+        folder = self.new_folder("cours")
+        self.choose_folder(folder)
+        self.create_pdf()
+        self.assertEqual(self.dismiss_box(PDF_WITHOUT_SNAPSHOTS), ("Orbalise", PDF_WITHOUT_SNAPSHOTS))
+        self.assertEqual(self.files_in(folder), [])
+
+        for number, zone in enumerate(((20, 30, 220, 170), (301, 57, 438, 82), (500, 40, 800, 240)), 1):
+            self.select_zone(*zone)
+            self.snapshot()
+            self.assert_snapshot(folder / f"Capture{number}.png", zone)
+        # A snapshot of an earlier run, and a file under a snapshot's name that is none.
+        shutil.copyfile(folder / "Capture1.png", folder / "Capture12.png")
+        (folder / "Capture7.png").write_bytes(b"pas une image")
+        self.wait_label("Cliché n°", "Cliché n°3")
+
+        self.create_pdf()
+        self.assertEqual(self.dismiss_box(PDF_SAVED), ("Orbalise", "PDF enregistré : Captures1-12.pdf (4 pages).\n\n"
+                                                       "Laissés de côté :\nCapture7.png : ce n\u2019est pas une image PNG"))
+        pdf = folder / "Captures1-12.pdf"
+        self.assert_pages_are(pdf, [folder / name for name in ("Capture1.png", "Capture2.png", "Capture3.png",
+                                                               "Capture12.png")])
+        info = pdf_readers.document_info(pdf)
+        self.assertEqual((info["Title"], info["Producer"], info["PDF version"]), ("Orbalise \u2013 cours", "Orbalise", "1.4"))
+        self.assertEqual(self.label("Cliché n°"), "Cliché n°3")
+
+        # Once more: the name is taken, and the file there stays as it is.
+        first = pdf.read_bytes()
+        self.create_pdf()
+        self.assertTrue(self.dismiss_box(PDF_SAVED)[1].startswith("PDF enregistré : Captures1-12 (2).pdf (4 pages)."))
+        self.assertEqual(pdf.read_bytes(), first)
+        self.assertEqual(self.files_in(folder), ["Capture1.png", "Capture12.png", "Capture2.png", "Capture3.png",
+                                                 "Capture7.png", "Captures1-12 (2).pdf", "Captures1-12.pdf"])
+
+    @unittest.skipUnless(os.geteuid() == 0, "mounting a full file system needs root")
+    def test_a_full_disk_writes_no_pdf_and_says_why(self):
+        made = self.new_folder("faits")
+        self.choose_folder(made)
+        self.select_zone(0, 0, 400, 300)
+        for number in (1, 2):
+            self.snapshot()
+            self.wait_file(made / f"Capture{number}.png")
+        # Room for the snapshots and half as much again: far from enough for the PDF.
+        pages = sum((path.stat().st_size + 4095) // 4096 for path in made.iterdir())
+        folder = self.mount_tmpfs("plein", f"size={(pages + pages // 2) * 4}k")
+        for name in ("Capture1.png", "Capture2.png"):
+            shutil.copyfile(made / name, folder / name)
+        self.choose_folder(folder)
+        self.create_pdf()
+        title, text = self.dismiss_box(CANNOT_WRITE)
+        self.assertEqual((title, text), ("Orbalise", error_box_text(
+            f'{CANNOT_WRITE} "{self.shown_path(folder / "Captures1-2.pdf")}". {self.system_reason(errno.ENOSPC)}')))
+        self.assertEqual(self.files_in(folder), ["Capture1.png", "Capture2.png"])
+        # With room, the button works again.
+        subprocess.run(["mount", "-o", f"remount,size={pages * 3 * 4}k", str(folder)], check=True, timeout=30)
+        self.create_pdf()
+        self.assertEqual(self.dismiss_box(PDF_SAVED), ("Orbalise", "PDF enregistré : Captures1-2.pdf (2 pages)."))
+        self.assertEqual(pdf_readers.qpdf_check(folder / "Captures1-2.pdf")[0], 0)
 
 
 class ShutterSoundScenarios(Waiting):

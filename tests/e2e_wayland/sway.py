@@ -481,6 +481,9 @@ class SwayTestCase(PosixPaths, unittest.TestCase):
         left, top, width, height = node["extents"]
         self.desktop.click_at(x + left + width // 2, y + top + height // 2)
 
+    def create_pdf(self):
+        self.press_button("Créer le PDF")
+
     def label(self, prefix):
         return next(n["name"] for n in self.desktop.accessible_tree()
                     if n["role"] == "label" and n["name"].startswith(prefix))

@@ -1,13 +1,14 @@
 """The scenarios that the Windows program and the native program on X11 pass
 (e2e_shared/scenarios.py), on a wlroots compositor: numbered exact snapshots, nothing
-replaced, refusals, a removed folder, file systems that refuse the file."""
+replaced, refusals, a removed folder, file systems that refuse the file, the folder's
+snapshots as one PDF."""
 import sys
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
 
-from scenarios import FileSystemScenarios, SnapshotScenarios  # noqa: E402
+from scenarios import FileSystemScenarios, PdfScenarios, SnapshotScenarios  # noqa: E402
 from sway import SwayTestCase  # noqa: E402
 
 
@@ -16,6 +17,10 @@ class Snapshots(SnapshotScenarios, SwayTestCase):
 
 
 class FileSystems(FileSystemScenarios, SwayTestCase):
+    pass
+
+
+class Pdf(PdfScenarios, SwayTestCase):
     pass
 
 

@@ -1,8 +1,10 @@
 // The file hooks of the platform the tests are built for (ui/gtk natively, ui/win32
-// under Wine) on the real file system: new files and new names never replace a file.
-// No display is needed.
+// under Wine) on the real file system: new files and new names never replace a file;
+// folders are listed and files read at any offset, past 4 GiB too. No display is
+// needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -96,5 +98,65 @@ TEST_P(CreateNewFile, NeverOpensAFileThatExists) {
 
 INSTANTIATE_TEST_SUITE_P(Names, CreateNewFile, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "NameTaken" : "NameFree"; });
+
+TEST_F(FileHooks, AFolderListsEveryNameButItselfAndItsParent) {
+    Write("Capture1.png", "a");
+    Write("notes.txt", "b");
+    fs::create_directory(folder / "sous-dossier");
+    // With a separator at its end too, as a drive's root folder comes.
+    for (const std::wstring& path : {folder.wstring(), (folder / "").wstring()}) {
+        std::vector<std::wstring> names;
+        const FileOutcome listed = ui::platform::ListFolderNames(path, names);
+        ASSERT_EQ(listed.Result, FileOutcome::Done) << testing::PrintToString(listed.Reason);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Capture1.png", L"notes.txt", L"sous-dossier"}));
+    }
+    std::vector<std::wstring> names;
+    fs::create_directory(folder / "vide");
+    EXPECT_EQ(ui::platform::ListFolderNames(PathOf("vide"), names).Result, FileOutcome::Done);
+    EXPECT_TRUE(names.empty());
+    const FileOutcome missing = ui::platform::ListFolderNames(PathOf("absent"), names);
+    EXPECT_EQ(missing.Result, FileOutcome::Failed);
+    EXPECT_FALSE(missing.Reason.empty());
+}
+
+std::string ReadAt(ui::platform::OpenFile& file, std::uint64_t offset, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t read = 0;
+    const FileOutcome outcome =
+        ui::platform::ReadFromFileAt(file, offset, reinterpret_cast<std::uint8_t*>(bytes.data()), size, read);
+    EXPECT_EQ(outcome.Result, FileOutcome::Done) << testing::PrintToString(outcome.Reason);
+    bytes.resize(read);
+    return bytes;
+}
+
+TEST_F(FileHooks, AFileIsReadAtAnyOffsetUpToItsEnd) {
+    Write("Capture1.png", "0123456789");
+    ui::platform::Owned<ui::platform::OpenFile> file;
+    ASSERT_EQ(ui::platform::OpenFileToRead(PathOf("Capture1.png"), file).Result, FileOutcome::Done);
+    EXPECT_EQ(ReadAt(*file, 3, 4), "3456");
+    EXPECT_EQ(ReadAt(*file, 0, 2), "01");  // back again
+    EXPECT_EQ(ReadAt(*file, 8, 10), "89");
+    EXPECT_EQ(ReadAt(*file, 10, 4), "");
+    EXPECT_EQ(ReadAt(*file, 1000, 4), "");
+
+    const FileOutcome missing = ui::platform::OpenFileToRead(PathOf("absent.png"), file);
+    EXPECT_EQ(missing.Result, FileOutcome::Failed);
+    EXPECT_FALSE(missing.Reason.empty());
+}
+
+// A sparse file: the disk holds only its first and last bytes.
+TEST_F(FileHooks, AFileIsReadPast4GiB) {
+    constexpr std::uint64_t Far = (std::uint64_t{5} << 30) + 3;
+    Write("grand.png", "head");
+    fs::resize_file(folder / "grand.png", Far);
+    std::ofstream(folder / "grand.png", std::ios::binary | std::ios::app) << "tail";
+    ASSERT_EQ(fs::file_size(folder / "grand.png"), Far + 4);
+    ui::platform::Owned<ui::platform::OpenFile> file;
+    ASSERT_EQ(ui::platform::OpenFileToRead(PathOf("grand.png"), file).Result, FileOutcome::Done);
+    EXPECT_EQ(ReadAt(*file, Far - 2, 8), std::string("\0\0tail", 6));
+    EXPECT_EQ(ReadAt(*file, Far - (std::uint64_t{1} << 32), 4), std::string(4, '\0'));
+    EXPECT_EQ(ReadAt(*file, 0, 4), "head");
+}
 
 }  // namespace

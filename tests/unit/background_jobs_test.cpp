@@ -81,6 +81,30 @@ private:
     bool fails_;
 };
 
+class LoggedSideJob : public ui::SideJob {
+public:
+    LoggedSideJob(std::string name, Log& log, Gate* gate = nullptr, bool beginFails = false)
+        : name_(std::move(name)), log_(log), gate_(gate), beginFails_(beginFails) {}
+    void Begin() override {
+        log_.Add("begin " + name_);
+        if (beginFails_) throw ui::Exception(L"Échec de " + std::wstring(name_.begin(), name_.end()));
+    }
+    void Run() override {
+        if (gate_) gate_->Wait();
+        log_.Add("run " + name_);
+    }
+    void Report(std::exception_ptr error) override {
+        log_.Add("report " + name_);
+        if (error) std::rethrow_exception(error);
+    }
+
+private:
+    std::string name_;
+    Log& log_;
+    Gate* gate_;
+    bool beginFails_;
+};
+
 class BackgroundJobs : public testing::Test {
 protected:
     void SetUp() override { ui::null::Reset(); }
@@ -90,6 +114,9 @@ protected:
     }
     void Start(const std::string& name, Gate* waitsAt = nullptr, std::uint64_t bytes = 1, bool fails = false) {
         ui::StartBackgroundJob(std::make_unique<LoggedJob>(name, log, waitsAt, fails), bytes);
+    }
+    void StartSide(const std::string& name, Gate* waitsAt = nullptr, bool beginFails = false) {
+        ui::StartSideJob(std::make_unique<LoggedSideJob>(name, log, waitsAt, beginFails));
     }
     ui::Application app;
     Log log;
@@ -163,6 +190,44 @@ TEST_F(BackgroundJobs, TheEndWaitsForEveryJobAndItsReport) {
     ui::FinishBackgroundJobs();
     opener.join();
     EXPECT_EQ(log.Jobs("report"), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(BackgroundJobs, ASideJobBeginsBetweenTheJobsStartedBeforeAndAfterItAndHoldsUpNone) {
+    Gate sideRun;
+    Start("a", &gate);
+    StartSide("side", &sideRun);
+    Start("b");
+    ASSERT_TRUE(log.WaitFor("run b"));
+    EXPECT_FALSE(log.Has("begin side"));  // a is not finished yet
+    gate.Open();
+    // b is finished and reported while the side job still runs.
+    ASSERT_TRUE(log.WaitFor("finish b"));
+    for (int i = 0; i < 200 && !log.Has("report b"); ++i) {
+        ui::null::RunPostedActions();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(log.Has("report b"));
+    EXPECT_FALSE(log.Has("run side"));
+    EXPECT_LT(log.Position("finish a"), log.Position("begin side"));
+    EXPECT_LT(log.Position("begin side"), log.Position("finish b"));
+    sideRun.Open();
+    ui::FinishBackgroundJobs();
+    EXPECT_EQ(log.Jobs("report"), (std::vector<std::string>{"a", "b", "side"}));
+}
+
+TEST_F(BackgroundJobs, ASideJobAloneBeginsRunsAndReports) {
+    StartSide("side");
+    ui::FinishBackgroundJobs();
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"begin side", "run side", "report side"}));
+}
+
+TEST_F(BackgroundJobs, ASideJobThatFailsToBeginDoesNotRunAndSaysWhy) {
+    StartSide("side", nullptr, true);
+    Start("b");
+    ui::FinishBackgroundJobs();
+    EXPECT_FALSE(log.Has("run side"));
+    EXPECT_EQ(log.Jobs("report"), (std::vector<std::string>{"side", "b"}));
+    EXPECT_EQ(ui::null::TheScript().errorBoxes, std::vector<std::wstring>{L"Échec de side."});
 }
 
 }  // namespace

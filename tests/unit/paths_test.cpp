@@ -88,4 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
                     // On POSIX systems a backslash is part of a name.
                     NameCase{&PosixPathRules, L"/tmp/a.b\\c", L"/tmp/a.wav", L"a"}));
 
+struct LastNameCase {
+    const ui::PathRules* rules;
+    std::wstring path, name;
+};
+
+class LastNames : public testing::TestWithParam<LastNameCase> {};
+
+TEST_P(LastNames, AreTheFoldersOwnNameAndARootsWholePath) {
+    EXPECT_EQ(ui::LastName(*GetParam().rules, GetParam().path), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LastNames,
+    testing::Values(LastNameCase{&WindowsPathRules, L"C:\\Users\\Léa\\Cours", L"Cours"},
+                    LastNameCase{&WindowsPathRules, L"C:\\Users\\Léa\\Cours\\", L"Cours"},
+                    LastNameCase{&WindowsPathRules, L"C:/Users/Léa/Cours/", L"Cours"},
+                    LastNameCase{&WindowsPathRules, L"\\\\serveur\\partage\\Cours d\u2019été", L"Cours d\u2019été"},
+                    LastNameCase{&WindowsPathRules, L"\\\\serveur\\partage", L"partage"},
+                    LastNameCase{&WindowsPathRules, L"C:\\", L"C:"},
+                    LastNameCase{&WindowsPathRules, L"D:", L"D:"},
+                    LastNameCase{&PosixPathRules, L"/home/lea/Cours", L"Cours"},
+                    LastNameCase{&PosixPathRules, L"/home/lea/Cours//", L"Cours"},
+                    // On POSIX systems a backslash is part of a name.
+                    LastNameCase{&PosixPathRules, L"/home/lea/a\\b", L"a\\b"},
+                    LastNameCase{&PosixPathRules, L"/", L"/"}));
+
 }  // namespace

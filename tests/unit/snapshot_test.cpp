@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "app/main_form.h"
@@ -37,6 +38,30 @@ TEST(CaptureFileName, IsTheNumberInDecimalWithoutLeadingZeros) {
     EXPECT_EQ(CaptureFileName(1), L"Capture1.png");
     EXPECT_EQ(CaptureFileName(10), L"Capture10.png");
     EXPECT_EQ(CaptureFileName(2147483647), L"Capture2147483647.png");
+}
+
+TEST(CaptureNumberOf, ReadsOnlyTheNamesThatCaptureFileNameGives) {
+    const std::vector<std::pair<std::wstring, std::optional<std::int32_t>>> cases{
+        {L"Capture1.png", 1},
+        {L"Capture42.png", 42},
+        {L"Capture2147483647.png", 2147483647},
+        {L"Capture2147483648.png", std::nullopt},  // past the numbers there are
+        {L"Capture99999999999999999999.png", std::nullopt},
+        {L"Capture0.png", std::nullopt},
+        {L"Capture01.png", std::nullopt},
+        {L"Capture.png", std::nullopt},
+        {L"Capture-1.png", std::nullopt},
+        {L"Capture+1.png", std::nullopt},
+        {L"Capture 1.png", std::nullopt},
+        {L"Capture1a.png", std::nullopt},
+        {L"capture1.png", std::nullopt},
+        {L"Capture1.PNG", std::nullopt},
+        {L"Capture1.png.bak", std::nullopt},
+        {L"Captures1-2.pdf", std::nullopt},
+        {L"Capture١.png", std::nullopt},  // an Arabic-Indic digit
+    };
+    for (const auto& [name, number] : cases) EXPECT_EQ(CaptureNumberOf(name), number) << testing::PrintToString(name);
+    for (const std::int32_t number : {1, 9, 10, 123456, 2147483647}) EXPECT_EQ(CaptureNumberOf(CaptureFileName(number)), number);
 }
 
 // A fresh folder for each test, removed afterwards.

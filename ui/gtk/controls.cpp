@@ -141,6 +141,10 @@ void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font&
     if (fixed) gtk_fixed_move(GTK_FIXED(fixed), control.widget, bounds.Left, bounds.Top);
 }
 
+void EnableControlWindow(ControlWindow& control, bool enabled) {
+    if (control.widget) gtk_widget_set_sensitive(control.widget, enabled);
+}
+
 bool ControlChecked(const ControlWindow& control) {
     return control.widget && GTK_IS_TOGGLE_BUTTON(control.widget) &&
            gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(control.widget));

@@ -1,5 +1,6 @@
-// Files on POSIX systems: queries, new files that never replace one, and renames that
-// do not either, on any file system that can rename at all.
+// Files on POSIX systems: queries, new files that never replace one, renames that do
+// not either, on any file system that can rename at all, and reading.
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <stdio.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "ui/exception.h"
@@ -152,6 +155,43 @@ std::wstring MakeTemporaryFile() {
     if (descriptor < 0) throw Exception(Reason(errno));
     close(descriptor);
     return WideFromPosixPath(name);
+}
+
+FileOutcome ListFolderNames(const std::wstring& folder, std::vector<std::wstring>& names) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(Native(folder).c_str()), closedir);
+    if (!directory) return Failed(errno);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory.get());
+        if (!entry) break;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(WideFromPosixPath(name));
+    }
+    if (errno != 0) return Failed(errno);
+    return {};
+}
+
+// Without waiting: a FIFO under the name would hold the open until a writer came.
+FileOutcome OpenFileToRead(const std::wstring& path, Owned<OpenFile>& file) {
+    const int descriptor = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return Failed(errno);
+    file.reset(new OpenFile{descriptor});
+    return {};
+}
+
+FileOutcome ReadFromFileAt(OpenFile& file, std::uint64_t offset, std::uint8_t* data, std::size_t size,
+                           std::size_t& read) {
+    read = 0;
+    while (read < size) {
+        const ssize_t got = pread(file.descriptor, data + read, size - read, static_cast<off_t>(offset + read));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Failed(errno);
+        }
+        if (got == 0) break;  // the file's end
+        read += static_cast<std::size_t>(got);
+    }
+    return {};
 }
 
 }  // namespace ui::platform

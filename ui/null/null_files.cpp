@@ -127,4 +127,29 @@ std::wstring MakeTemporaryFile() {
     throw Exception(Reason(errno));
 }
 
+FileOutcome ListFolderNames(const std::wstring& folder, std::vector<std::wstring>& names) {
+    std::error_code error;
+    for (fs::directory_iterator entry(Native(folder), error), end; !error && entry != end; entry.increment(error))
+        names.push_back(WideFromPosixPath(entry->path().filename().string()));
+    if (error) return Failed(error.value());
+    return {};
+}
+
+FileOutcome OpenFileToRead(const std::wstring& path, Owned<OpenFile>& file) {
+    std::FILE* stream = std::fopen(Native(path).c_str(), "rb");
+    if (!stream) return Failed(errno);
+    file.reset(new OpenFile{stream, path});
+    return {};
+}
+
+// 64-bit offsets in the 32-bit build too.
+FileOutcome ReadFromFileAt(OpenFile& file, std::uint64_t offset, std::uint8_t* data, std::size_t size,
+                           std::size_t& read) {
+    read = 0;
+    if (fseeko64(file.stream, static_cast<off64_t>(offset), SEEK_SET) != 0) return Failed(errno);
+    read = std::fread(data, 1, size, file.stream);
+    if (std::ferror(file.stream)) return Failed(errno);
+    return {};
+}
+
 }  // namespace ui::platform

@@ -59,6 +59,7 @@ TSize MeasureControlText(ControlWindow&, const Font&, int dpi, const std::wstrin
 }
 
 void PlaceControlWindow(ControlWindow&, const TRect&, const Font&, int) {}
+void EnableControlWindow(ControlWindow&, bool) {}
 bool ControlChecked(const ControlWindow& control) { return control.checked; }
 void SetControlChecked(ControlWindow& control, bool checked) { control.checked = checked; }
 void SetControlHint(ControlWindow& control, const std::wstring& hint) { control.hint = hint; }
@@ -121,8 +122,10 @@ std::optional<std::wstring> ChooseFolder(Window*, const std::wstring&, const std
 
 namespace null {
 
-// A check box ticks or unticks itself before its command runs, as the systems' do.
+// A check box ticks or unticks itself before its command runs, as the systems' do; a
+// disabled control takes no click.
 void Click(Control& control) {
+    if (!control.Enabled()) return;
     if (control.Kind() == ControlKind::CheckBox) {
         auto& box = static_cast<CheckBox&>(control);
         box.SetChecked(!box.Checked());

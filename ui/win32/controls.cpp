@@ -88,6 +88,10 @@ void PlaceControlWindow(ControlWindow& control, const TRect& bounds, const Font&
     InvalidateRect(control.handle, nullptr, TRUE);
 }
 
+void EnableControlWindow(ControlWindow& control, bool enabled) {
+    if (control.handle) EnableWindow(control.handle, enabled);
+}
+
 bool ControlChecked(const ControlWindow& control) {
     return control.handle && SendMessageW(control.handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

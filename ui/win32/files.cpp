@@ -1,4 +1,5 @@
-// Files on Win32: queries, new files that never replace one, and renames that do not.
+// Files on Win32: queries, new files that never replace one, renames that do not, and
+// reading.
 #include <windows.h>
 
 #include <utility>
@@ -34,6 +35,22 @@ FileOutcome Failed(DWORD error) { return FileOutcome{FileOutcome::Failed, win32:
 bool NameTakenError(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(LongPath(path).c_str()); }
+
+// A search of FindFirstFileW, closed with its owner.
+class FolderSearch {
+public:
+    FolderSearch(const std::wstring& pattern, WIN32_FIND_DATAW& found)
+        : handle_(FindFirstFileW(LongPath(pattern).c_str(), &found)) {}
+    ~FolderSearch() {
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    }
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
 
 }  // namespace
 
@@ -112,6 +129,54 @@ std::wstring MakeTemporaryFile() {
     if (length > MAX_PATH) throw Exception(win32::SystemErrorMessage(ERROR_FILENAME_EXCED_RANGE));
     if (!GetTempFileNameW(folder, L"tmp", 0, name)) throw Exception(win32::SystemErrorMessage(GetLastError()));
     return name;
+}
+
+FileOutcome ListFolderNames(const std::wstring& folder, std::vector<std::wstring>& names) {
+    const bool endsWithSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    WIN32_FIND_DATAW found{};
+    const FolderSearch search(folder + (endsWithSeparator ? L"*" : L"\\*"), found);
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A drive's root folder may hold nothing at all, not even "." and "..".
+        return error == ERROR_FILE_NOT_FOUND ? FileOutcome{} : Failed(error);
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search.get(), &found));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) return Failed(error);
+    return {};
+}
+
+FileOutcome OpenFileToRead(const std::wstring& path, Owned<OpenFile>& file) {
+    const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(GetLastError());
+    file.reset(new OpenFile{handle});
+    return {};
+}
+
+FileOutcome ReadFromFileAt(OpenFile& file, std::uint64_t offset, std::uint8_t* data, std::size_t size,
+                           std::size_t& read) {
+    read = 0;
+    while (read < size) {
+        const std::uint64_t at = offset + read;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD chunk = size - read > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size - read);
+        DWORD got = 0;
+        if (!ReadFile(file.handle, data + read, chunk, &got, &position)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            return Failed(error);
+        }
+        if (got == 0) break;  // the file's end
+        read += got;
+    }
+    return {};
 }
 
 }  // namespace ui::platform

@@ -1,0 +1,45 @@
+#pragma once
+// PNG files made chunk by chunk, with the zlib stream of a picture as the program's
+// PNG writer makes it, and read back as chunks; for the tests of the PDF, which also
+// run where there is no libpng (the Windows builds).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pdf/png_chunks.h"
+
+namespace pngfile {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Join(const std::vector<Bytes>& parts);
+Bytes Signature();
+// Length, type, data and its CRC-32.
+Bytes Chunk(const char (&type)[5], const Bytes& data);
+// IHDR's data for 8-bit red, green and blue, not interlaced.
+Bytes Header(std::uint32_t width, std::uint32_t height);
+
+// A deterministic picture of that size written by the program's PNG writer.
+Bytes WrittenByTheProgram(std::uint32_t width, std::uint32_t height, std::uint32_t seed = 1);
+// Its image data: the zlib stream of its filtered rows.
+Bytes ImageStream(std::uint32_t width, std::uint32_t height, std::uint32_t seed = 1);
+
+struct ReadChunk {
+    std::string type;
+    Bytes data;
+};
+// The chunks of a well-formed PNG file, in order.
+std::vector<ReadChunk> Chunks(const Bytes& file);
+
+// A file in memory.
+class MemoryFile : public png_chunks::Source {
+public:
+    explicit MemoryFile(Bytes bytes) : bytes_(std::move(bytes)) {}
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) override;
+
+private:
+    Bytes bytes_;
+};
+
+}  // namespace pngfile
