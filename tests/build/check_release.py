@@ -121,9 +121,11 @@ class ReleaseFilesTest(unittest.TestCase):
         for tar, members in self.deb_tars.items():
             for member, _ in members:
                 self.assertEqual(member.mtime, self.commit_time, f"{tar}:{member.name}")
-        header = self.sources.read_bytes()[:10]
-        self.assertEqual(header[3] & GZIP_NAME_FLAG, 0, "a file name in the gzip header")
-        self.assertEqual(int.from_bytes(header[4:8], "little"), 0, "a time in the gzip header")
+        compressed = {m["name"]: m["data"] for m in self.deb_members if m["name"].endswith(".gz")}
+        compressed[self.sources.name] = self.sources.read_bytes()
+        for name, data in compressed.items():
+            self.assertEqual(data[3] & GZIP_NAME_FLAG, 0, f"a file name in the gzip header of {name}")
+            self.assertEqual(int.from_bytes(data[4:8], "little"), 0, f"a time in the gzip header of {name}")
         for member, _ in self.source_tar:
             self.assertEqual(member.mtime, self.commit_time, member.name)
 
