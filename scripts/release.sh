@@ -127,10 +127,13 @@ put_in_place() {  # made folder
 show_difference() {  # file file
   if command -v diffoscope >/dev/null; then
     diffoscope --text - "$1" "$2" | head -n 200 || true
+  elif [ "${1##*/}" = SHA256SUMS ]; then
+    diff "$1" "$2" || true
   else
     cmp "$1" "$2" || true
+    echo "  the first bytes that differ (offset from 1, then the byte of each in octal):"
     cmp -l "$1" "$2" | head -n 20 || true
-    echo "  (install diffoscope to see where inside the file)"
+    echo "  (diffoscope, where it is installed, shows where inside the file)"
   fi
 }
 
