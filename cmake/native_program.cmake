@@ -3,7 +3,7 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 add_library(orbalise_app_gtk STATIC ${APP_SOURCES})
-target_link_libraries(orbalise_app_gtk PUBLIC orbalise_ui_gtk orbalise_snapshot orbalise_pdf orbalise_watch)
+target_link_libraries(orbalise_app_gtk PUBLIC orbalise_ui_gtk orbalise_snapshot orbalise_pdf orbalise_watch PRIVATE orbalise_version)
 
 # The shutter sound inside the program, as the Windows one carries it in its resources;
 # programs that run the snapshot command (the benchmarks) link it too. A library, because

@@ -8,6 +8,8 @@
 #   native    build, start and package the native program (scripts/run.sh)
 #   windows   cross-build the Windows program and run it under Wine, with the i386
 #             architecture that 32-bit Wine needs (scripts/run.sh --windows)
+#   release   what the release files need beyond native: the 32-bit Windows program's
+#             cross-compilers alone (scripts/release.sh)
 #   tests     what the tests need beyond both: GoogleTest, libpng, the 32-bit builds,
 #             the private display servers and the tools that drive and read them
 set -euo pipefail
@@ -25,6 +27,9 @@ windows=(
   wine wine64 wine32:i386
   libxrandr2 libxrandr2:i386  # Wine reads the X server's monitors through RandR (only recommended)
   xvfb xdotool imagemagick
+)
+release=(
+  git g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
 )
 tests=(
   libgtest-dev libpng-dev
@@ -45,9 +50,10 @@ while [ $# -gt 0 ]; do
   case $1 in
     native) packages+=("${native[@]}") ;;
     windows) packages+=("${windows[@]}"); needs_i386=yes ;;
+    release) packages+=("${release[@]}") ;;
     tests) packages+=("${tests[@]}"); needs_i386=yes ;;
     --also) shift; packages+=("$@"); break ;;
-    *) echo "install-deps.sh: unknown group '$1' (native, windows, tests)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$1' (native, windows, release, tests)" >&2; exit 2 ;;
   esac
   shift
 done

@@ -14,8 +14,7 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e_shared"))
-from servers import start_xvfb, stop  # noqa: E402
+from main_window import shows_main_window
 
 APT = ["apt-get", "-o", "DPkg::Lock::Timeout=600", "-y", "-q"]
 ICON_CACHE = Path("/usr/share/icons/hicolor/icon-theme.cache")
@@ -72,7 +71,7 @@ class DebianPackageTest(unittest.TestCase):
         if Path("/usr/bin/gtk-update-icon-cache").exists():
             self.assertGreaterEqual(ICON_CACHE.stat().st_mtime, int(before))
             self.assertIn(b"orbalise", ICON_CACHE.read_bytes())
-        self.assert_program_starts("/usr/bin/orbalise")
+        self.assertTrue(shows_main_window("/usr/bin/orbalise", self.scratch), "no window of the installed program")
 
         self.remove()
         self.assertFalse(installed("orbalise"))
@@ -83,23 +82,6 @@ class DebianPackageTest(unittest.TestCase):
         if installed("orbalise"):
             subprocess.run([*APT, "remove", "--purge", "orbalise"], check=True, stdout=subprocess.DEVNULL,
                            env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
-
-    def assert_program_starts(self, program):
-        """On a private Xvfb, until its main window is up."""
-        xvfb, number = start_xvfb("1024x768x24", ["-nolisten", "tcp"])
-        home = self.scratch / "home"
-        home.mkdir()
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
-        env.update(DISPLAY=":" + number, HOME=str(home), NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=str(self.scratch))
-        orbalise = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orbalise$"],
-                                   env=env, capture_output=True, text=True, timeout=30)
-            self.assertTrue(found.stdout.split(), "no window of the installed program")
-        finally:
-            stop(orbalise)
-            stop(xvfb)
 
 
 if __name__ == "__main__":

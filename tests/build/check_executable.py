@@ -1,7 +1,11 @@
 """Checks the built Orbalise.exe files without running them: a GUI program of the
 right machine type whose imported DLLs are all found where no one can plant another
 (known system DLLs, and comctl32 from the side-by-side store), with its manifest, icon
-and version block."""
+and version block, which shows the CMake project's version.
+
+    check_executable.py I686_EXE X86_64_EXE VERSION"""
+import re
+import struct
 import sys
 import unittest
 
@@ -21,7 +25,10 @@ LANG_FRENCH_FRANCE = 1036
 SOUND = Path(__file__).resolve().parents[2] / "resources" / "camera.wav"
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 
+VS_FIXEDFILEINFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
+
 EXECUTABLES = {}  # machine name → path, from the command line
+VERSION = None  # the project's, from the command line
 
 
 class ExecutableTest(unittest.TestCase):
@@ -71,8 +78,16 @@ class ExecutableTest(unittest.TestCase):
         self.assertRegex(strings, "ProductName\0+Orbalise\0")
         self.assertRegex(strings, "OriginalFilename\0+Orbalise.exe\0")
         self.assertRegex(strings, "FileDescription\0+Orbalise \u2014 clichés d\u2019une zone de l\u2019écran\0")
+        for name in ("FileVersion", "ProductVersion"):
+            self.assertRegex(strings, f"{name}\0+{re.escape(VERSION)}\0")
+        # The numbers that Windows shows as the file's version: MAJOR.MINOR.PATCH.0.
+        fixed = version.data.index(VS_FIXEDFILEINFO_SIGNATURE)
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", version.data, fixed + 8)
+        numbers = [int(n) for n in VERSION.split(".")] + [0]
+        for ms, ls in ((file_ms, file_ls), (product_ms, product_ls)):
+            self.assertEqual([ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF], numbers)
 
 
 if __name__ == "__main__":
-    EXECUTABLES["i686"], EXECUTABLES["x86_64"] = sys.argv[1], sys.argv[2]
+    EXECUTABLES["i686"], EXECUTABLES["x86_64"], VERSION = sys.argv[1:4]
     unittest.main(argv=sys.argv[:1], verbosity=2)

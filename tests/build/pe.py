@@ -25,8 +25,10 @@ class PeFile:
     machine: int
     magic: int  # 0x10b PE32, 0x20b PE32+
     subsystem: int
+    time_stamp: int  # of the link, in the file header; 0 for none
     imports: list = field(default_factory=list)
     resources: list = field(default_factory=list)
+    resource_time_stamps: list = field(default_factory=list)  # one for each directory of the resources
 
 
 def _u16(b, o):
@@ -38,7 +40,8 @@ def _u32(b, o):
 
 
 def read(path):
-    data = open(path, "rb").read()
+    with open(path, "rb") as file:
+        data = file.read()
     if data[:2] != b"MZ":
         raise ValueError("not an MZ executable")
     pe = _u32(data, 0x3C)
@@ -46,6 +49,7 @@ def read(path):
         raise ValueError("no PE signature")
     machine = _u16(data, pe + 4)
     sections_count = _u16(data, pe + 6)
+    time_stamp = _u32(data, pe + 8)
     optional_size = _u16(data, pe + 20)
     opt = pe + 24
     magic = _u16(data, opt)
@@ -66,7 +70,7 @@ def read(path):
     def c_string(o):
         return data[o:data.index(b"\0", o)].decode("ascii")
 
-    result = PeFile(machine, magic, subsystem)
+    result = PeFile(machine, magic, subsystem, time_stamp)
     import_rva = _u32(data, directories + 8)
     if import_rva:
         o = offset(import_rva)
@@ -79,6 +83,7 @@ def read(path):
         base = offset(resource_rva)
 
         def entries(directory):
+            result.resource_time_stamps.append(_u32(data, directory + 4))
             named, ids = _u16(data, directory + 12), _u16(data, directory + 14)
             for i in range(named + ids):
                 e = directory + 16 + 8 * i

@@ -11,6 +11,7 @@
 #include "ui/form.h"
 #include "app/program.h"
 #include "ui/null/null_platform.h"
+#include "version.h"
 
 namespace {
 
@@ -140,6 +141,18 @@ TEST(SnapshotRequestFromAnotherStart, WithNoRunningProgramItSaysSo) {
     ui::null::TheScript().runningProgramProblem = L"Aucun Orbalise n\u2019est lancé";
     EXPECT_NE(RunProgram(2, Arguments({"orbalise", "--snapshot"})), 0);
     EXPECT_EQ(ui::null::TheScript().fatalMessages, std::vector<std::wstring>{L"Aucun Orbalise n\u2019est lancé."});
+}
+
+// --version only says the version, on standard output: it needs no user interface, so
+// that it works with no display at all.
+TEST(VersionRequest, PrintsTheProjectsVersionWithoutAUserInterface) {
+    ui::null::Reset();
+    ui::null::TheScript().startFails = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram(2, Arguments({"orbalise", "--version"})), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Orbalise " ORBALISE_VERSION "\n");
+    EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
 }
 
 }  // namespace
