@@ -96,11 +96,19 @@ class Desktop:
 
     def probe(self, *args):
         out = self.scratch / "probe.json"
-        out.unlink(missing_ok=True)
-        process = self.run_wine(self.probe_exe, wine.windows_path(out), *args, log_name="probe")
-        code = process.wait(timeout=60)
+        log = self.scratch / "probe.log"
+        # The probe answers 2 to a wrong command and 3 when it cannot write its answer;
+        # any other failure is Wine's failing to start it, which on a loaded machine
+        # happens now and then and says nothing of the program: one more try.
+        for attempt in range(2):
+            out.unlink(missing_ok=True)
+            log.unlink(missing_ok=True)
+            code = self.run_wine(self.probe_exe, wine.windows_path(out), *args, log_name="probe").wait(timeout=60)
+            if code in (0, 2, 3):
+                break
         if code != 0:
-            raise AssertionError(f"winprobe {args} failed with {code}")
+            said = log.read_text(errors="replace")[-2000:] if log.exists() else ""
+            raise AssertionError(f"winprobe {args} failed with {code}: {said}")
         return json.loads(out.read_text(encoding="utf-8"))
 
     def windows(self):

@@ -262,8 +262,9 @@ int wmain(int argc, wchar_t** argv) {
         json = TextMatch(HandleArg(argv[3]), argv[4], std::wcstol(argv[5], nullptr, 10));
     else
         return 2;
+    // Codes of its own, which the tests tell apart from Wine's failing to start it.
     FILE* out = _wfopen(argv[1], L"wb");
-    if (!out) return 1;
+    if (!out) return 3;
     const bool written = std::fwrite(json.data(), 1, json.size(), out) == json.size();
-    return std::fclose(out) == 0 && written ? 0 : 1;
+    return std::fclose(out) == 0 && written ? 0 : 3;
 }
