@@ -103,24 +103,32 @@ char** Arguments(std::initializer_list<const char*> words) {
     return pointers.data();
 }
 
+// A run of the program from its command line, on a fresh script that it leaves fresh:
+// what a run scripts (a start that fails) must not reach the tests after it.
+class ProgramRun : public testing::Test {
+protected:
+    void SetUp() override { ui::null::Reset(); }
+    void TearDown() override { ui::null::Reset(); }
+};
+using StartUp = ProgramRun;
+using SnapshotRequestFromAnotherStart = ProgramRun;
+using VersionRequest = ProgramRun;
+
 // Start-up: whatever fails before the message loop is told, and the exit code says so.
-TEST(StartUp, ANormalRunEndsWithSuccess) {
-    ui::null::Reset();
+TEST_F(StartUp, ANormalRunEndsWithSuccess) {
     EXPECT_EQ(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
     EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
 }
 
-TEST(StartUp, NoUserInterfaceIsToldInAPlainBox) {
-    ui::null::Reset();
+TEST_F(StartUp, NoUserInterfaceIsToldInAPlainBox) {
     ui::null::TheScript().startFails = true;
     EXPECT_NE(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_EQ(ui::null::TheScript().fatalMessages,
               std::vector<std::wstring>{L"Impossible de se connecter à l\u2019écran."});
 }
 
-TEST(StartUp, AMainWindowThatCannotBeMadeIsToldInTheErrorBox) {
-    ui::null::Reset();
+TEST_F(StartUp, AMainWindowThatCannotBeMadeIsToldInTheErrorBox) {
     ui::null::TheScript().windowsFail = true;
     EXPECT_NE(RunProgram(1, Arguments({"orbalise"})), 0);
     EXPECT_EQ(ui::null::TheScript().errorBoxes,
@@ -129,15 +137,13 @@ TEST(StartUp, AMainWindowThatCannotBeMadeIsToldInTheErrorBox) {
 
 // Another start with --snapshot only presses the running program's shortcut, and
 // says why when it could not; it shows no window of its own.
-TEST(SnapshotRequestFromAnotherStart, PressesTheRunningProgramsShortcut) {
-    ui::null::Reset();
+TEST_F(SnapshotRequestFromAnotherStart, PressesTheRunningProgramsShortcut) {
     EXPECT_EQ(RunProgram(2, Arguments({"orbalise", "--snapshot"})), 0);
     EXPECT_TRUE(ui::null::TheScript().fatalMessages.empty());
     EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
 }
 
-TEST(SnapshotRequestFromAnotherStart, WithNoRunningProgramItSaysSo) {
-    ui::null::Reset();
+TEST_F(SnapshotRequestFromAnotherStart, WithNoRunningProgramItSaysSo) {
     ui::null::TheScript().runningProgramProblem = L"Aucun Orbalise n\u2019est lancé";
     EXPECT_NE(RunProgram(2, Arguments({"orbalise", "--snapshot"})), 0);
     EXPECT_EQ(ui::null::TheScript().fatalMessages, std::vector<std::wstring>{L"Aucun Orbalise n\u2019est lancé."});
@@ -145,8 +151,7 @@ TEST(SnapshotRequestFromAnotherStart, WithNoRunningProgramItSaysSo) {
 
 // --version only says the version, on standard output: it needs no user interface, so
 // that it works with no display at all.
-TEST(VersionRequest, PrintsTheProjectsVersionWithoutAUserInterface) {
-    ui::null::Reset();
+TEST_F(VersionRequest, PrintsTheProjectsVersionWithoutAUserInterface) {
     ui::null::TheScript().startFails = true;
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunProgram(2, Arguments({"orbalise", "--version"})), 0);
