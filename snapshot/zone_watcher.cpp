@@ -35,6 +35,11 @@ void ZoneWatcher::Stop() {
     copyCurrent_ = false;
 }
 
+void ZoneWatcher::LetGoOfScreen() {
+    watch_.reset();
+    screen_.reset();
+}
+
 SnapshotReports ZoneWatcher::PressReports(std::function<void()> numberChanged) {
     auto summary = std::make_shared<watch::PictureSummary>();
     SnapshotReports reports;
@@ -85,8 +90,8 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
             copyCurrent_ = false;
         }
         // Judged now, the picture of a press whose file is being written would be saved
-        // twice.
-        if (pressesPending_ > 0) return;
+        // twice; without a screen, another zone is being chosen.
+        if (pressesPending_ > 0 || !screen_) return;
         // Asked at every look, so that what was drawn before a copy never passes for a
         // change after it.
         const std::optional<bool> drawn = watch_->AreaChanged();

@@ -61,6 +61,9 @@ struct Script {
     std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {
         return std::array<std::uint8_t, 3>{0, 0, 0};
     };
+    // Screens opened and not yet released: the zone's, held for as long as it is set, and
+    // those a copy opens for a moment.
+    int openScreens = 0;
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
     // Screen copies made so far.

@@ -99,7 +99,10 @@ struct ScreenSource {};
 struct ScreenWatch {};
 
 void Release(BitmapMemory* memory) noexcept { delete memory; }
-void Release(ScreenSource* screen) noexcept { delete screen; }
+void Release(ScreenSource* screen) noexcept {
+    if (screen) --null::TheScript().openScreens;
+    delete screen;
+}
 void Release(ScreenWatch* watch) noexcept { delete watch; }
 
 void Release(Timer* timer) noexcept {
@@ -140,7 +143,11 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
+Owned<ScreenSource> OpenScreen(const Window*) {
+    Owned<ScreenSource> screen(new ScreenSource);
+    ++null::TheScript().openScreens;
+    return screen;
+}
 
 std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monitors; }
 
