@@ -25,6 +25,7 @@
 #include "ui/native.h"
 #include "ui/path_rules.h"
 #include "ui/shortcut.h"
+#include "ui/staging_names.h"
 
 namespace ui::platform {
 
@@ -152,6 +153,13 @@ bool PathExists(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
 // False when the file could not be removed (missing, or still in use).
 bool RemoveFileAt(const std::wstring& path);
+// The names in `folder`; none when it cannot be read.
+std::vector<std::wstring> ListFolderEntries(const std::wstring& folder);
+// This process as the names of its staged files give their writer.
+ProcessIdentity IdentifyOwnProcess();
+// Whether the process `process` names (of this computer, since the system last
+// started) still runs; true where the system will not say.
+bool ProcessRuns(const ProcessIdentity& process);
 
 // What a file operation came to; Reason is the system's own words on failure.
 struct FileOutcome {
@@ -222,6 +230,10 @@ void MouseMove(Form& form, ShiftState shift, int x, int y) noexcept;
 void MouseUp(Form& form, MouseButton button, ShiftState shift, int x, int y) noexcept;
 // The system's close command (the close box, Alt+F4).
 void CloseCommand(Form& form) noexcept;
+// The session ends (log-off, shutdown) or the system asks the process to end (a
+// signal, the display gone): returns once the snapshots being written are finished,
+// since the system may end the process as soon as it has, and the message loop ends.
+void SessionEnding() noexcept;
 // The window moved to a monitor of another DPI: the controls are laid out again.
 void DpiChanged(Form& form) noexcept;
 void Click(Control& control) noexcept;

@@ -161,7 +161,8 @@ class SnapshotWhereTheFileSystemHasNeitherRenameFlagsNorLinks(SnapshotScenarios,
         self.assert_snapshot(folder / "Capture1.png", zone)
         self.wait_for(lambda: ["fsyncdir", "/ordre"] in self.mount.steps(), 10, 0.1, "the folder's flush")
         steps = [" ".join(step) for step in self.mount.steps()]
-        temporary = re.fullmatch(r"create (/ordre/orb[0-9A-F]{8}\.tmp)", steps[0])
+        temporary = re.fullmatch(r"create (/ordre/orbalise-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{16}-[0-9A-F]{8}\.tmp)",
+                                 steps[0])
         self.assertTrue(temporary, steps)
         self.assertEqual(steps, [f"create {temporary[1]}", f"fsync {temporary[1]}", "create /ordre/Capture1.png",
                                  f"rename {temporary[1]} /ordre/Capture1.png", "fsyncdir /ordre"])

@@ -117,7 +117,7 @@ void StartApplication() {
 void StopApplication() noexcept {}
 std::wstring ApplicationTitle() { return L"Orbalise"; }
 void RunMessageLoop() {}
-void QuitMessageLoop() {}
+void QuitMessageLoop() { null::TheScript().messageLoopQuit = true; }
 
 void PostToMessageLoop(std::function<void()> action) {
     const std::scoped_lock lock(null::postedMutex);

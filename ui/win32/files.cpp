@@ -1,9 +1,12 @@
 // Files on Win32: queries, new files that never replace one, and renames that do not.
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "ui/exception.h"
+#include "ui/staging_names.h"
+#include "ui/utf8.h"
 #include "ui/win32/win32.h"
 
 namespace ui::platform {
@@ -35,6 +38,33 @@ bool NameTakenError(DWORD error) { return error == ERROR_FILE_EXISTS || error ==
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(LongPath(path).c_str()); }
 
+// The identity Windows gives the installation when it is set up; the computer's name
+// where it has none.
+std::wstring ComputerIdentity() {
+    win32::RegistryKey key;
+    // The 64-bit view, where a 32-bit program on 64-bit Windows would not look by itself.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                      key.out()) == ERROR_SUCCESS) {
+        wchar_t guid[64] = {};
+        DWORD type = 0, bytes = sizeof guid - sizeof(wchar_t);
+        if (RegQueryValueExW(key.get(), L"MachineGuid", nullptr, &type, reinterpret_cast<BYTE*>(guid), &bytes) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ && guid[0])
+            return guid;
+    }
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &length) ? std::wstring(name, length) : std::wstring();
+}
+
+// When the process started, in 100-nanosecond steps since 1601: no two processes of the
+// computer share an id and a start. 0 where it cannot be read.
+std::uint64_t StartOf(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return std::uint64_t{created.dwHighDateTime} << 32 | created.dwLowDateTime;
+}
+
 }  // namespace
 
 const PathRules& SystemPathRules() { return WindowsPathRules; }
@@ -47,6 +77,34 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 bool RemoveFileAt(const std::wstring& path) { return DeleteFileW(LongPath(path).c_str()) != FALSE; }
+
+std::vector<std::wstring> ListFolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    const bool endsWithSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    WIN32_FIND_DATAW found{};
+    const win32::FileSearch search(FindFirstFileW(LongPath(folder + (endsWithSeparator ? L"*" : L"\\*")).c_str(), &found));
+    if (!search) return names;
+    do
+        names.emplace_back(found.cFileName);
+    while (FindNextFileW(search.get(), &found));
+    return names;
+}
+
+ProcessIdentity IdentifyOwnProcess() {
+    // Process creation times are absolute, so there is no system start to tell apart.
+    static const ProcessIdentity self{IdentityDigest(Utf8FromWide(ComputerIdentity())), 0, GetCurrentProcessId(),
+                                      StartOf(GetCurrentProcess())};
+    return self;
+}
+
+bool ProcessRuns(const ProcessIdentity& process) {
+    const win32::KernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.Process));
+    // No process has that id; a process that may not be looked at runs.
+    if (!handle) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    // An id is given again once its process has ended and its last handle gone.
+    return GetExitCodeProcess(handle.get(), &exitCode) && exitCode == STILL_ACTIVE && StartOf(handle.get()) == process.Started;
+}
 
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
     const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -162,6 +162,12 @@ LRESULT CALLBACK FormProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         case WM_CLOSE:
             input::CloseCommand(form);
             return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // nothing to ask the user: the snapshots being written are finished below
+        case WM_ENDSESSION:
+            // The system ends the process as soon as the last window returns from this.
+            if (wParam) input::SessionEnding();
+            return 0;
         case WM_HOTKEY:
             PressShortcut(static_cast<int>(wParam));
             return 0;
