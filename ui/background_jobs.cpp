@@ -175,6 +175,8 @@ private:
             Release(taken);
             --unreported_;
             Guarded([&] { entry->job->Report(entry->error); });
+            // The burst is over: what its files were compressed in is free now.
+            if (unreported_ == 0) platform::GiveBackFreeMemory();
         }
     }
 

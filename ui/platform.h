@@ -44,6 +44,10 @@ void QuitMessageLoop();
 // outer one or a nested one), after the events already waiting. Actions run in the
 // order they were posted.
 void PostToMessageLoop(std::function<void()> action);
+// Gives back to the system the memory that the C library's allocator keeps free once
+// a burst of work has let go of it (what worker threads freed, blocks the size of a
+// screen); nothing where the allocator gives it back by itself.
+void GiveBackFreeMemory() noexcept;
 
 // ---- Windows -----------------------------------------------------------------------
 

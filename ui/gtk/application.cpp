@@ -2,6 +2,7 @@
 // the program's name and the message loop.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -145,6 +146,10 @@ void RunMessageLoop() {
     runningLoop = loop.loop;
     g_main_loop_run(loop.loop);
 }
+
+// glibc keeps the free memory of each thread's arena, and blocks freed at the top of
+// its heap below a threshold that its largest block freed raised, a screen's size.
+void GiveBackFreeMemory() noexcept { malloc_trim(0); }
 
 // Met inside a modal loop, the modal loops end first (RunModalLoop, the dialogs): a
 // GMainLoop that is told to quit returns only once its own iteration regains control.

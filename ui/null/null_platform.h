@@ -34,6 +34,8 @@ struct Script {
     bool startFails = false;
     // Whether QuitMessageLoop was called.
     bool messageLoopQuit = false;
+    // How many times the program gave free memory back to the system.
+    int freeMemoryGivenBack = 0;
     // Makes every window's creation fail.
     bool windowsFail = false;
     // Another program holds every keyboard shortcut the program asks for.

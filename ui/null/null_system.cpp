@@ -119,6 +119,8 @@ std::wstring ApplicationTitle() { return L"Orbalise"; }
 void RunMessageLoop() {}
 void QuitMessageLoop() { null::TheScript().messageLoopQuit = true; }
 
+void GiveBackFreeMemory() noexcept { ++null::TheScript().freeMemoryGivenBack; }
+
 void PostToMessageLoop(std::function<void()> action) {
     const std::scoped_lock lock(null::postedMutex);
     null::posted.push_back(std::move(action));
