@@ -2,6 +2,7 @@
 
 #include "app/shortcut_hint.h"
 #include "ui/dialogs.h"
+#include "ui/files.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void TForm1::CreateHandle() {
 void TForm1::Button1Click(ui::Control&) {
     if (!ui::SelectDirectory(L"Choisir un dossier de sauvegarde", Capture.Dir)) return;
     Capture.CaptureFolder = Capture.Dir;
+    // What a snapshot that never finished (the program killed, a power cut) left there.
+    ui::RemoveStagedFilesLeftBehind(Capture.CaptureFolder);
     Label2.SetCaption(L"Dossier : " + Capture.Dir);
     Capture.CaptureCount = 0;
     // What was saved into another folder is not in this one.

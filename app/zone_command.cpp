@@ -7,8 +7,10 @@
 #include "ui/screen.h"
 
 void TForm1::Button2Click(ui::Control&) {
-    // Some desktops grant one capture at a time: the old zone's goes before the overlay.
+    // Some desktops grant one capture at a time: every holder of the old zone's screen
+    // lets go of it before the overlay opens the next.
     Capture.CaptureScreen.reset();
+    Watcher.LetGoOfScreen();
     const ui::TRect R = SelectRectangle();
     Capture.CaptureRect = R;
     Label3.SetCaption(L"Zone : (" + std::to_wstring(R.Left) + L"," + std::to_wstring(R.Top) + L")-(" +

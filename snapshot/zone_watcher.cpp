@@ -57,6 +57,11 @@ void ZoneWatcher::Stop() {
     copyCurrent_ = false;
 }
 
+void ZoneWatcher::LetGoOfScreen() {
+    watch_.reset();
+    screen_.reset();
+}
+
 SnapshotReports ZoneWatcher::PressReports(std::function<void()> numberChanged) {
     auto summary = std::make_shared<watch::PictureSummary>();
     auto hold = std::make_shared<PressHold>(pressesPending_);
@@ -121,8 +126,8 @@ void ZoneWatcher::Look(const ui::TimerTick& tick) {
             copyCurrent_ = false;
         }
         // Judged now, the picture of a press whose file is being written would be saved
-        // twice.
-        if (*pressesPending_ > 0) return;
+        // twice; without a screen, another zone is being chosen.
+        if (*pressesPending_ > 0 || !screen_) return;
         // Asked at every look, so that what was drawn before a copy never passes for a
         // change after it.
         const ui::AreaDrawing drawing = watch_->AreaChanged();

@@ -46,6 +46,9 @@ public:
     void Watch(const ui::TRect& zone, std::shared_ptr<const ui::ScreenDC> screen);
     void Stop();
     bool Watching() const { return timer_.has_value(); }
+    // Lets go of the zone's screen before another zone is chosen: watching goes on
+    // looking at nothing until Watch gives it the next one, or Stop.
+    void LetGoOfScreen();
 
     // The reports of a snapshot that the button or the shortcut takes now: its picture
     // counts as saved once its file is written, summarised on the worker that writes

@@ -1,6 +1,7 @@
 // The application object: start-up, the message loop, and the error box.
 #include "ui/application.h"
 
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -38,12 +39,23 @@ void Application::Run() {
 
 void Application::HandleException() noexcept {
     try {
+        if (sessionEnding_) {
+            const std::string line = Utf8FromWide(title_ + L" : " + ErrorBoxText(CurrentErrorMessage())) + "\n";
+            std::fputs(line.c_str(), stderr);
+            return;
+        }
         const ModalLoopScope scope;
         platform::ShowMessageBox(MainWindow(*this), ErrorBoxText(CurrentErrorMessage()), title_,
                                  platform::MessageKind::Error);
     } catch (...) {
         // Nothing sensible is left to do when the error box itself fails.
     }
+}
+
+void Application::EndSession() noexcept {
+    sessionEnding_ = true;
+    FinishBackgroundJobs();
+    Guarded([] { platform::QuitMessageLoop(); });
 }
 
 Application& TheApplication() {

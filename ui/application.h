@@ -38,7 +38,14 @@ public:
     void Run();
 
     // Shows the error in flight (call from a catch block) and returns; the loop goes on.
+    // Once the session ends, no one is left to answer a box: the error goes to the
+    // standard error stream.
     void HandleException() noexcept;
+
+    // The session or the process ends (input::SessionEnding): the work going on in the
+    // background is finished now, for the system may end the process as soon as this
+    // returns, and the message loop ends.
+    void EndSession() noexcept;
 
     // The title of the program's message boxes.
     const std::wstring& Title() const { return title_; }
@@ -58,6 +65,7 @@ private:
     std::vector<std::unique_ptr<Form>> forms_;
     std::wstring title_;
     bool mainFormOnTaskBar_ = false;
+    bool sessionEnding_ = false;
 };
 
 // The one application object of the process, valid while it lives.

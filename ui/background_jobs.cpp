@@ -224,6 +224,8 @@ private:
             Release(taken);
             --unreported_;
             Guarded([&] { entry->Report(); });
+            // The burst is over: what its files were compressed in is free now.
+            if (unreported_ == 0) platform::GiveBackFreeMemory();
         }
     }
 

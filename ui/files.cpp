@@ -2,10 +2,13 @@
 // only once complete and on disk, and reading.
 #include "ui/files.h"
 
+#include <cstdint>
+#include <optional>
 #include <random>
 
 #include "ui/exception.h"
 #include "ui/platform.h"
+#include "ui/staging_names.h"
 
 namespace ui {
 
@@ -15,12 +18,18 @@ using platform::FileOutcome;
 
 // Names that nobody else is likely to have chosen, so that the first try succeeds.
 // Files are staged on several threads at once: each has its own generator.
-std::wstring RandomHexDigits() {
+std::uint32_t RandomNumber() {
     thread_local std::mt19937 generator{std::random_device{}()};
-    constexpr wchar_t Digits[] = L"0123456789ABCDEF";
-    std::wstring text(8, L'0');
-    for (wchar_t& c : text) c = Digits[generator() % 16];
-    return text;
+    return static_cast<std::uint32_t>(generator());
+}
+
+bool LeftBehind(const ProcessIdentity& writer, const ProcessIdentity& self) {
+    switch (WhereWriterRan(writer, self)) {
+        case WriterRan::Elsewhere: return false;
+        case WriterRan::BeforeThisStart: return true;
+        case WriterRan::SinceThisStart: return !platform::ProcessRuns(writer);
+    }
+    return false;
 }
 
 constexpr int StagingNameAttempts = 100;
@@ -49,6 +58,21 @@ bool SaveToNewFile(const std::wstring& path, std::span<const std::uint8_t> bytes
 }
 
 std::wstring NewTemporaryFile() { return platform::MakeTemporaryFile(); }
+
+void RemoveStagedFilesLeftBehind(const std::wstring& folder) noexcept {
+    try {
+        const ProcessIdentity self = platform::IdentifyOwnProcess();
+        std::vector<std::wstring> names;
+        platform::ListFolderNames(folder, names);
+        for (const std::wstring& name : names) {
+            const std::optional<ProcessIdentity> writer = StagedFileWriter(name);
+            if (writer && LeftBehind(*writer, self)) platform::RemoveFileAt(PathCombine(folder, name));
+        }
+    } catch (...) {
+        // Out of memory, or a name the folder's path cannot be joined with: the files
+        // stay, as they would have without this.
+    }
+}
 
 std::wstring CannotCreateFileMessage(const std::wstring& path, const std::wstring& reason) {
     return L"Impossible de créer le fichier \"" + path + L"\". " + reason;
@@ -83,7 +107,8 @@ std::size_t FileReader::ReadAt(std::uint64_t offset, std::uint8_t* data, std::si
 
 StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath) : shownPath_(shownPath) {
     for (int attempt = 1;; ++attempt) {
-        const std::wstring candidate = PathCombine(folder, L"orb" + RandomHexDigits() + L".tmp");
+        const std::wstring candidate =
+            PathCombine(folder, StagedFileName(platform::IdentifyOwnProcess(), RandomNumber()));
         const FileOutcome created = platform::CreateNewFile(candidate, file_);
         if (created.Result == FileOutcome::Done) {
             temporaryPath_ = candidate;
@@ -92,7 +117,8 @@ StagedFile::StagedFile(const std::wstring& folder, const std::wstring& shownPath
         if (created.Result == FileOutcome::Failed)
             throw Exception(CannotCreateFileMessage(shownPath_, created.Reason));
         if (attempt == StagingNameAttempts)
-            throw Exception(CannotCreateFileMessage(shownPath_, L"Aucun nom de fichier temporaire n\u2019est libre dans le dossier"));
+            throw Exception(
+                CannotCreateFileMessage(shownPath_, L"Aucun nom de fichier temporaire n\u2019est libre dans le dossier"));
     }
 }
 

@@ -28,6 +28,12 @@ bool SaveToNewFile(const std::wstring& path, std::span<const std::uint8_t> bytes
 // folder; throws when none can be made.
 std::wstring NewTemporaryFile();
 
+// Removes from `folder` the staged files that a process of this computer left behind
+// when it ended before it could finish them (killed, a power cut): only files whose
+// names are exactly of staged files, and only those whose writer no longer runs.
+// Nothing else is touched, and what cannot be removed stays.
+void RemoveStagedFilesLeftBehind(const std::wstring& folder) noexcept;
+
 // The path with its extension (from the last dot of the file name on) replaced.
 std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension);
 
@@ -78,7 +84,8 @@ private:
 
 // A file written under a unique temporary name in its folder and given its final
 // name only once complete and on disk; if it never gets there, the temporary file
-// is removed. Errors name `shownPath`, the file the user knows about.
+// is removed. The temporary name says which process writes it (ui/staging_names.h).
+// Errors name `shownPath`, the file the user knows about.
 class StagedFile {
 public:
     StagedFile(const std::wstring& folder, const std::wstring& shownPath);

@@ -28,6 +28,10 @@ void CloseCommand(Form& form) noexcept {
     Guarded([&] { form.Close(); });
 }
 
+void SessionEnding() noexcept {
+    Guarded([] { TheApplication().EndSession(); });
+}
+
 void DpiChanged(Form& form) noexcept {
     Guarded([&] { Internals::LayoutControls(form); });
 }

@@ -26,6 +26,7 @@
 #include "ui/path_rules.h"
 #include "ui/screen_watch.h"
 #include "ui/shortcut.h"
+#include "ui/staging_names.h"
 
 namespace ui::platform {
 
@@ -44,6 +45,10 @@ void QuitMessageLoop();
 // outer one or a nested one), after the events already waiting. Actions run in the
 // order they were posted.
 void PostToMessageLoop(std::function<void()> action);
+// Gives back to the system the memory that the C library's allocator keeps free once
+// a burst of work has let go of it (what worker threads freed, blocks the size of a
+// screen); nothing where the allocator gives it back by itself.
+void GiveBackFreeMemory() noexcept;
 
 // ---- Windows -----------------------------------------------------------------------
 
@@ -157,6 +162,11 @@ bool PathExists(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
 // False when the file could not be removed (missing, or still in use).
 bool RemoveFileAt(const std::wstring& path);
+// This process as the names of its staged files give their writer.
+ProcessIdentity IdentifyOwnProcess();
+// Whether the process `process` names (of this computer, since the system last
+// started) still runs; true where the system will not say.
+bool ProcessRuns(const ProcessIdentity& process);
 
 // What a file operation came to; Reason is the system's own words on failure.
 struct FileOutcome {
@@ -234,6 +244,10 @@ void MouseMove(Form& form, ShiftState shift, int x, int y) noexcept;
 void MouseUp(Form& form, MouseButton button, ShiftState shift, int x, int y) noexcept;
 // The system's close command (the close box, Alt+F4).
 void CloseCommand(Form& form) noexcept;
+// The session ends (log-off, shutdown) or the system asks the process to end (a
+// signal, the display gone): returns once the snapshots being written are finished,
+// since the system may end the process as soon as it has, and the message loop ends.
+void SessionEnding() noexcept;
 // The window moved to a monitor of another DPI: the controls are laid out again.
 void DpiChanged(Form& form) noexcept;
 void Click(Control& control) noexcept;

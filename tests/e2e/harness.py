@@ -195,8 +195,9 @@ class DesktopTestCase(unittest.TestCase):
     """Gives each test a fresh desktop with Orbalise running, and stops it afterwards."""
 
     dpi = 96
+    size = (WIDTH, HEIGHT)
 
     def setUp(self):
-        self.desktop = Desktop(dpi=self.dpi)
+        self.desktop = Desktop(dpi=self.dpi, size=self.size)
         self.addCleanup(self.desktop.close)
         self.main = self.desktop.start()

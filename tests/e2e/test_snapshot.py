@@ -15,9 +15,10 @@ import shared_path  # noqa: F401  (before the shared modules)
 import root_picture
 import wine
 from folder_browser import FolderBrowser
-from harness import BUILD, DesktopTestCase, HEIGHT, WIDTH, wait_for
+from harness import BUILD, DesktopTestCase, wait_for
 from picture import picture
-from scenarios import REFUSAL, FileSystemScenarios, PdfScenarios, SnapshotScenarios, Waiting
+from scenarios import (REFUSAL, EndingScenarios, FileSystemScenarios, PdfScenarios, SnapshotScenarios, Waiting,
+                       identity_digest)
 from test_zone_selection import ZoneSelection
 
 
@@ -28,7 +29,7 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
 
     def setUp(self):
         super().setUp()
-        root_picture.paint_root(self.desktop.display, picture(WIDTH, HEIGHT))
+        root_picture.paint_root(self.desktop.display, picture(*self.size))
         self.make_captures_folder()
 
     def make_captures_folder(self):
@@ -135,6 +136,21 @@ class SnapshotTestCase(DesktopTestCase, ZoneSelection, Waiting):
     def system_reason(self, code):
         return self.WINE_REASONS[code]
 
+    ENDED_IN_ORDER = 0  # whether the program or Windows ended it
+
+    def end_session(self):
+        answer = self.desktop.probe("endsession", self.current_main()["hwnd"])
+        self.assertEqual(answer, {"agreed": True})
+        return self.desktop.program.wait(timeout=60)
+
+    def program_writer(self):
+        """The installation's MachineGuid, and the process with its creation time (no
+        system start: Windows' creation times tell processes apart across starts)."""
+        main = self.current_main()
+        system = (Path(self.desktop.prefix) / "system.reg").read_text(encoding="utf-8", errors="replace")
+        guid = re.search(r'^"MachineGuid"="([^"]*)"$', system, re.M).group(1)
+        return identity_digest(guid), 0, main["pid"], self.desktop.probe("started", main["pid"])
+
 
 class SnapshotTest(SnapshotScenarios, SnapshotTestCase):
     def test_drive_root_as_folder(self):
@@ -162,6 +178,13 @@ class SnapshotTest(SnapshotScenarios, SnapshotTestCase):
         self.snapshot()
         self.dismiss_box(REFUSAL)  # still no folder
         self.assertEqual([p for p in self.captures.rglob("*.png")], [])
+
+
+class EndingTest(EndingScenarios, SnapshotTestCase):
+    """The end of the session while snapshots are being written, which the test sends
+    the program's main window as Windows does (winprobe's endsession)."""
+
+    size = EndingScenarios.SCREEN
 
 
 @unittest.skipUnless(os.geteuid() == 0, "mounting a read-only or full file system needs root")

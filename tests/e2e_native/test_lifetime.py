@@ -1,9 +1,12 @@
-"""Starting up: where the program refuses to run, and its name. What ending leaves
-behind is in test_shutter_sound.py."""
+"""Starting up: where the program refuses to run, and its name. Ending: what the session
+or the system announces (a signal, the display gone) finishes the snapshots being
+written; what ending leaves of the sound is in test_shutter_sound.py."""
 import shutil
+import signal
 import unittest
 
-from desktop import PROGRAM, Desktop
+from desktop import PROGRAM, Desktop, DesktopTestCase
+from scenarios import EndingScenarios
 
 
 class StartingUp(unittest.TestCase):
@@ -34,6 +37,32 @@ class StartingUp(unittest.TestCase):
         self.desktop.press_button("Prendre un cliché")
         self.desktop.accessible("label", "Veuillez d’abord définir la zone et le dossier.")
         self.assertTrue(self.desktop.windows("Mon-outil"))
+
+
+class Ending(EndingScenarios, DesktopTestCase):
+    """The scenarios that the Windows program passes at the end of the session, with
+    the signal of a log-out, and the other ends the system announces."""
+
+    desktop_options = {"width": EndingScenarios.SCREEN[0], "height": EndingScenarios.SCREEN[1]}
+
+    def test_an_interrupt_or_a_hang_up_finishes_every_snapshot_taken(self):
+        for sent in (signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                if self.desktop.program.poll() is not None:
+                    self.desktop.start()
+                self.assertEqual(self.snapshots_then(lambda: self.end_session(sent), sent.name), 0)
+
+    def test_a_lost_display_finishes_every_snapshot_taken(self):
+        def lose_the_display():
+            self.desktop.x.close()  # the test's own connection, before its server goes
+            self.desktop.x = None
+            server = self.desktop.processes[0]
+            server.kill()
+            server.wait(timeout=10)
+            return self.desktop.wait_exit(timeout=120)
+
+        self.assertEqual(self.snapshots_then(lose_the_display, "sans écran"), 1)
+        self.assertRegex(self.desktop.program_output(), r"Orbalise : la connexion à l’écran X11 « :\d+ » est perdue")
 
 
 class StartingUnderXwayland(unittest.TestCase):

@@ -44,22 +44,47 @@ class Pdf(PdfScenarios, DesktopTestCase):
 
 class SegmentOfAKilledProgram(DesktopTestCase):
     """The program is killed while the X server attaches its first segment (for the
-    overlay's copy of the screen): the segment was marked for removal before, so the
-    system frees it with the process instead of keeping it until the next boot."""
+    first snapshot's copy of the zone): the segment was marked for removal before, so
+    the system frees it with the process instead of keeping it until the next boot."""
     program_env = {"LD_PRELOAD": os.environ.get("ORBALISE_KILLED_IN_SHM_ATTACH", "")}
 
     def test_no_segment_outlives_the_program(self):
         pid = self.desktop.program.pid
         self.addCleanup(remove_segments_made_by, pid)  # what a failure would leave on the machine
-        self.desktop.press_button("Sélectionner la zone")
+        self.prepare_capture(ZONE)
+        self.snapshot()
         self.assertEqual(self.desktop.wait_exit(), -signal.SIGKILL)
         self.assertEqual(segments_made_by(pid), [])
+
+
+class MemoryAtRest(Waiting, DesktopTestCase):
+    """Between snapshots the program keeps the shared memory of one copy of the zone, for
+    the next snapshot, and nothing of the overlay: its dimmed copy of the screen stays
+    on the X server, where cairo's shared memory for sending it pictures is not needed."""
+
+    def test_only_a_copy_of_the_zone_is_kept(self):
+        pid = self.desktop.program.pid
+        at_start = segment_sizes_made_by(pid)
+        folder = self.prepare_capture(ZONE)  # the overlay over the whole screen, the zone dragged on it
+        self.assertEqual(segment_sizes_made_by(pid), at_start)
+        for number in (1, 2):
+            self.snapshot()
+            self.wait_file(folder / f"Capture{number}.png")
+            left, top, right, bottom = ZONE
+            self.assertEqual(segment_sizes_made_by(pid), sorted(at_start + [(right - left) * (bottom - top) * 4]))
 
 
 def segments_made_by(pid):
     """The shared memory segments of the system that process `pid` made: their ids."""
     rows = [line.split() for line in Path("/proc/sysvipc/shm").read_text().splitlines()[1:]]
     return [row[1] for row in rows if int(row[4]) == pid]
+
+
+def segment_sizes_made_by(pid):
+    """The sizes in bytes of the segments that process `pid` made and that still exist,
+    in order."""
+    rows = [line.split() for line in Path("/proc/sysvipc/shm").read_text().splitlines()[1:]]
+    return sorted(int(row[3]) for row in rows if int(row[4]) == pid)
 
 
 def remove_segments_made_by(pid):
@@ -168,7 +193,8 @@ class SnapshotWhereTheFileSystemHasNeitherRenameFlagsNorLinks(SnapshotScenarios,
         self.assert_snapshot(folder / "Capture1.png", zone)
         self.wait_for(lambda: ["fsyncdir", "/ordre"] in self.mount.steps(), 10, 0.1, "the folder's flush")
         steps = [" ".join(step) for step in self.mount.steps()]
-        temporary = re.fullmatch(r"create (/ordre/orb[0-9A-F]{8}\.tmp)", steps[0])
+        temporary = re.fullmatch(r"create (/ordre/orbalise-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{16}-[0-9A-F]{8}\.tmp)",
+                                 steps[0])
         self.assertTrue(temporary, steps)
         self.assertEqual(steps, [f"create {temporary[1]}", f"fsync {temporary[1]}", "create /ordre/Capture1.png",
                                  f"rename {temporary[1]} /ordre/Capture1.png", "fsyncdir /ordre"])

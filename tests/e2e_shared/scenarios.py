@@ -50,11 +50,13 @@ provides besides (rectangles as (left, top, right, bottom)):
     paint_picture()                 the known picture on the whole root window
     overlay_rect()                  the overlay's place, in the program's coordinates
     shown_under_overlay(rgb)        what a pixel of the picture looks like under it"""
+import contextlib
 import errno
 import os
 import re
 import shutil
 import subprocess
+import threading
 import time
 import unittest
 
@@ -396,6 +398,114 @@ class ShutterSoundScenarios(Waiting):
         self.wait_label("Cliché n°", "Cliché n°1")
         time.sleep(1.0)
         self.assertEqual(self.message_boxes(), [], "something was shown")
+
+
+def identity_digest(text):
+    """The program's digest of a computer's or a system start's identity: 32-bit FNV-1a
+    of its UTF-8 bytes."""
+    digest = 0x811C9DC5
+    for byte in text.encode():
+        digest = ((digest ^ byte) * 0x01000193) & 0xFFFFFFFF
+    return digest
+
+
+def staged_name(computer, boot, process, started, unique):
+    """The name of a file being written, as the program names it after its writer."""
+    return f"orbalise-{computer:08X}-{boot:08X}-{process:08X}-{started:016X}-{unique:08X}.tmp"
+
+
+class EndingScenarios(Waiting):
+    """An end that the system announces while snapshots are still being written (the end
+    of the session; natively a signal) finishes them first: each number the program gave
+    is a whole file, and no file being written is left. A file that a writer left half
+    written as it ended (killed, a power cut) goes when its folder is chosen again; the
+    program's own, another computer's, and a file that only looks like one stay.
+
+    The driver provides besides:
+
+        end_session()                   ends the session (natively: SIGTERM) the way the
+                                        system does, waits for the program to end, and
+                                        returns its exit code
+        ENDED_IN_ORDER                  that exit code when the program ended in order
+        program_writer()                the running program as the names of its files
+                                        give their writer: (computer, boot, process, started)
+
+    on a screen of SCREEN's size, taller than the others: a large zone of noise (which
+    compresses slowly) above the main window, so that each file takes a while."""
+
+    SCREEN = (2560, 2048)
+    ZONE = (0, 0, 2559, 800)
+    NO_PROCESS = 0x7FFFFFFC  # past any process id of Linux and of Windows
+
+    def test_an_announced_end_finishes_every_snapshot_taken(self):
+        self.assertEqual(self.snapshots_then(self.end_session, "fin"), self.ENDED_IN_ORDER)
+
+    def snapshots_then(self, end, folder_name):
+        """Presses for snapshots without a pause, quicker than their files are written,
+        and ends the program with `end` once a file is being written: each number given
+        is a whole file of the zone's picture, and the folder holds nothing else.
+        Returns what `end` returned."""
+        folder = self.new_folder(folder_name)
+        self.choose_folder(folder)
+        self.select_zone(*self.ZONE)
+        self.click_sound()  # the presses come quicker without it
+        self.wait_for(lambda: not self.sound_ticked(), 10, 0.2, "the sound's box to be unticked")
+        left, top, right, bottom = self.ZONE
+        with ChangingPicture(self.desktop.display, self.ZONE, interval=3600) as screen:
+            pass  # its picture stays on the screen, without the test's connection
+        with self.pressing():
+            self.wait_for(lambda: any(name.endswith(".tmp") for name in self.files_in(folder)), 30, 0.02,
+                          "a file being written")
+            ended = end()
+        names = self.files_in(folder)
+        self.assertGreater(len(names), 0)
+        self.assertEqual(names, sorted(f"Capture{n}.png" for n in range(1, len(names) + 1)))
+        for name in names:
+            width, height, rgb = decode_png(folder / name)
+            self.assertEqual((width, height), (right - left, bottom - top))
+            self.assertEqual(screen.number_of(rgb), 0, f"{name} is not the zone's picture")
+        return ended
+
+    @contextlib.contextmanager
+    def pressing(self):
+        """The shortcut pressed again and again, from another thread, until the end."""
+        done = threading.Event()
+
+        def press():
+            try:
+                while not done.is_set():
+                    self.keys(ShortcutScenarios.SHORTCUT)
+            except subprocess.CalledProcessError:
+                pass  # the display went with the end
+
+        presser = threading.Thread(target=press, daemon=True)
+        presser.start()
+        try:
+            yield
+        finally:
+            done.set()
+            presser.join(timeout=60)
+
+    def test_choosing_a_folder_removes_only_what_an_ended_writer_left(self):
+        folder = self.new_folder("restes")
+        computer, boot, process, started = self.program_writer()
+        ended = [
+            staged_name(computer, boot, process, started + 1, 1),  # an ended process whose id the program has now
+            staged_name(computer, boot ^ 1, process, started, 2),  # a process of an earlier start of the system
+            staged_name(computer, boot, self.NO_PROCESS, started, 3),
+        ]
+        kept = [
+            staged_name(computer, boot, process, started, 4),  # the program's own
+            staged_name(computer ^ 1, boot, self.NO_PROCESS, started, 5),  # another computer's
+            staged_name(computer, boot, process, started + 1, 6).lower(),
+            staged_name(computer, boot, process, started + 1, 7) + ".bak",
+            "orb0123ABCD.tmp",  # the names of files being written before they named their writer
+            "Capture1.png",
+        ]
+        for name in ended + kept:
+            (folder / name).write_bytes(b"half a snapshot")
+        self.choose_folder(folder)
+        self.assertEqual(self.files_in(folder), sorted(kept))
 
 
 class ZoneScenarios(Waiting):

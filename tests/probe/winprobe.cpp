@@ -7,6 +7,12 @@
 //   winprobe OUT monitors           the monitors in EnumDisplayMonitors' order:
 //                                   {"rect":[left,top,right,bottom],"primary":…}
 //   winprobe OUT treeselection HWND the text of the selected item of a tree view
+//   winprobe OUT started PID        when that process started: its creation time in
+//                                   100-nanosecond steps since 1601, as a number
+//   winprobe OUT endsession HWND    ends the session for the window's process as Windows
+//                                   does: WM_QUERYENDSESSION, then, if it agrees,
+//                                   WM_ENDSESSION, and the process is ended once the
+//                                   window has returned: {"agreed":…}
 //   winprobe OUT textmatch HWND FACE HEIGHT
 //                                   compares a static control on screen with its text
 //                                   drawn here in that font:
@@ -244,6 +250,30 @@ std::string TextMatch(HWND label, const wchar_t* face, int height) {
            ",\"extent\":[" + std::to_string(extent.cx) + "," + std::to_string(extent.cy) + "]}";
 }
 
+std::string Started(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return "null";
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool read = GetProcessTimes(process, &created, &exited, &kernel, &user);
+    CloseHandle(process);
+    if (!read) return "null";
+    return std::to_string(static_cast<unsigned long long>(created.dwHighDateTime) << 32 | created.dwLowDateTime);
+}
+
+std::string EndSession(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (!process) return "null";
+    const bool agreed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0;
+    if (agreed) {
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        TerminateProcess(process, 0);
+    }
+    CloseHandle(process);
+    return std::string("{\"agreed\":") + (agreed ? "true" : "false") + "}";
+}
+
 HWND HandleArg(const wchar_t* text) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(text, nullptr, 10))); }
 
 }  // namespace
@@ -258,6 +288,10 @@ int wmain(int argc, wchar_t** argv) {
         json = Monitors();
     else if (command == L"treeselection" && argc > 3)
         json = TreeSelection(HandleArg(argv[3]));
+    else if (command == L"endsession" && argc > 3)
+        json = EndSession(HandleArg(argv[3]));
+    else if (command == L"started" && argc > 3)
+        json = Started(static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)));
     else if (command == L"textmatch" && argc > 5)
         json = TextMatch(HandleArg(argv[3]), argv[4], std::wcstol(argv[5], nullptr, 10));
     else

@@ -263,6 +263,36 @@ TEST_F(AutomaticMode, ANewZoneIsWatchedAndStartsAfresh) {
     EXPECT_TRUE(ui::null::TheScript().messages.empty());
 }
 
+// Some desktops grant one capture at a time: the old zone's is let go of by all that
+// hold it before the overlay asks for the next.
+TEST_F(AutomaticMode, NoScreenIsHeldWhileTheOverlayIsOpen) {
+    const auto dragging = [](const ui::TRect& zone) {
+        return [zone](ui::Form& overlay) {
+            ui::null::SendMouseDown(overlay, ui::MouseButton::Left, zone.Left, zone.Top);
+            ui::null::SendMouseUp(overlay, ui::MouseButton::Left, zone.Right, zone.Bottom);
+        };
+    };
+    ui::null::TheScript().whileModal = dragging(Zone);
+    ui::null::Click(form.Button2);
+    ui::null::Click(form.CheckBox2);
+    Advance(1250);
+    EXPECT_EQ(Saved(), "A");
+    EXPECT_EQ(ui::null::TheScript().openScreens, 1);  // the zone's, which the capture state and the watcher share
+    const ui::TRect other{10, 20, 50, 60};
+    int heldWhileOpen = -1;
+    ui::null::TheScript().whileModal = [&](ui::Form& overlay) {
+        heldWhileOpen = ui::null::TheScript().openScreens;
+        dragging(other)(overlay);
+    };
+    ui::null::Click(form.Button2);
+    EXPECT_EQ(heldWhileOpen, 0);
+    EXPECT_EQ(ui::null::TheScript().openScreens, 1);
+    EXPECT_EQ(ui::null::TheScript().watchedAreas, (std::vector<ui::TRect>{Zone, other}));
+    Advance(1250);
+    ui::null::RunUntilIdle();
+    EXPECT_EQ(Identify(scratch.Path() / "Capture2.png"), 'A');  // watching went on, in the new zone
+}
+
 using testsupport::ModalCase;
 
 // The zone shows B from the moment each opens.

@@ -154,6 +154,23 @@ TEST_F(BackgroundJobs, ReportFromTheMessageLoopAndNeverInsideAModalLoop) {
     EXPECT_TRUE(log.Has("report a"));
 }
 
+// What the jobs of a burst freed, the allocator may keep: it is given back once the
+// last of them has reported, not while the burst goes on.
+TEST_F(BackgroundJobs, FreeMemoryIsGivenBackOnceTheLastJobHasReported) {
+    Start("a");
+    Start("b", &gate);
+    ASSERT_TRUE(log.WaitFor("finish a"));
+    ui::null::RunPostedActions();
+    ASSERT_TRUE(log.Has("report a"));
+    EXPECT_EQ(ui::null::TheScript().freeMemoryGivenBack, 0);
+    gate.Open();
+    ui::WaitForBackgroundJobs();
+    EXPECT_EQ(ui::null::TheScript().freeMemoryGivenBack, 1);
+    Start("c");
+    ui::WaitForBackgroundJobs();
+    EXPECT_EQ(ui::null::TheScript().freeMemoryGivenBack, 2);
+}
+
 TEST_F(BackgroundJobs, AFailedJobIsNotFinishedAndIsReportedOnceWhileTheOthersGoOn) {
     Start("a");
     Start("b", nullptr, 1, true);

@@ -1,12 +1,17 @@
 // The folder command of the main window, run against the in-memory layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "app/main_form.h"
 #include "scratch_folder.h"
 #include "ui/application.h"
 #include "ui/null/null_platform.h"
+#include "ui/staging_names.h"
+#include "ui/utf8.h"
 
 namespace {
 
@@ -74,6 +79,41 @@ TEST_F(FolderCommand, DeletedRememberedFolderIsForgottenEvenWhenCancelled) {
     EXPECT_EQ(state.CaptureFolder, Path("b"));  // still the deleted folder
     Choose(std::nullopt);
     EXPECT_EQ(ui::null::TheScript().folderChooserStarts.back(), L"");
+}
+
+// A file that a snapshot was being written into when its writer ended (killed, a power
+// cut) goes once its folder is chosen again; nothing else does.
+TEST_F(FolderCommand, ChoosingAFolderRemovesWhatEndedWritersLeftAndNothingElse) {
+    const ui::ProcessIdentity self = ui::null::TheScript().ownProcess;
+    ui::ProcessIdentity running = self;
+    running.Process = 99;
+    running.Started = 5000;
+    ui::null::TheScript().otherProcesses = {running};
+    ui::ProcessIdentity ended = running;  // its id given again to another process since
+    ended.Started = 4000;
+    ui::ProcessIdentity beforeRestart = running;
+    beforeRestart.Boot ^= 1;
+    ui::ProcessIdentity elsewhere = ended;
+    elsewhere.Computer ^= 1;
+    ui::ProcessIdentity startUnknown = ended;
+    startUnknown.Started = 0;
+    const auto staged = [](const ui::ProcessIdentity& writer, std::uint32_t unique) {
+        return ui::Utf8FromWide(ui::StagedFileName(writer, unique));
+    };
+    const std::vector<std::string> leftBehind{staged(ended, 1), staged(beforeRestart, 2)};
+    std::vector<std::string> kept{staged(self, 3),      staged(running, 4),     staged(elsewhere, 5),
+                                  staged(startUnknown, 6), "orb0123ABCD.tmp", "Capture1.png"};
+    std::string lookalike = staged(ended, 7);
+    for (char& c : lookalike) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    kept.push_back(lookalike);
+    for (const std::string& name : leftBehind) std::ofstream(folder / "a" / name) << "moitié";
+    for (const std::string& name : kept) std::ofstream(folder / "a" / name) << "moitié";
+
+    Choose(std::nullopt);  // a choice cancelled touches nothing
+    EXPECT_EQ(testsupport::NamesIn(folder / "a").size(), leftBehind.size() + kept.size());
+    Choose(Path("a"));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(testsupport::NamesIn(folder / "a"), kept);
 }
 
 TEST(MainWindow, StartsAsDesigned) {

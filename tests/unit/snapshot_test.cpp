@@ -21,6 +21,7 @@
 #include "ui/exception.h"
 #include "ui/files.h"
 #include "ui/null/null_platform.h"
+#include "ui/staging_names.h"
 #include "ui/utf8.h"
 
 namespace {
@@ -442,6 +443,38 @@ TEST_F(SnapshotBurst, ClosingTheProgramFirstFinishesThePendingSnapshotsAndShowsT
     EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png", "Capture4.png"}));
     for (int n : {1, 2, 4}) ExpectSnapshotOf("Capture" + std::to_string(n) + ".png", state.CaptureRect, PictureOf(n));
     EXPECT_EQ(ui::null::TheScript().errorBoxes.size(), 1u);
+}
+
+TEST_F(SnapshotBurst, AFileBeingWrittenNamesItsWriter) {
+    Press(2);
+    // Made by the workers, which then wait to write.
+    for (int wait = 0; wait < 2000 && Names().size() < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<std::string> staged = Names();
+    ASSERT_EQ(staged.size(), 2u);
+    for (const std::string& name : staged)
+        EXPECT_EQ(ui::StagedFileWriter(ui::WideFromUtf8(name)), ui::null::TheScript().ownProcess) << name;
+    EXPECT_NE(staged[0], staged[1]);
+}
+
+// The system may end the process as soon as the platform's report returns: the files
+// are complete by then, and no box waits for an answer that nobody is left to give.
+TEST_F(SnapshotBurst, AnEndOfTheSessionFinishesThePendingSnapshotsWithoutABox) {
+    ui::null::TheScript().renameRefused = {ui::PathCombine(Folder(), L"Capture3.png")};
+    Press(4);
+    std::thread disk([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writes.Open();
+    });
+    testing::internal::CaptureStderr();
+    ui::null::EndSession();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    disk.join();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Capture1.png", "Capture2.png", "Capture4.png"}));
+    for (int n : {1, 2, 4}) ExpectSnapshotOf("Capture" + std::to_string(n) + ".png", state.CaptureRect, PictureOf(n));
+    EXPECT_TRUE(ui::null::TheScript().errorBoxes.empty());
+    EXPECT_NE(errors.find("Orbalise : Impossible de créer le fichier"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Capture3.png"), std::string::npos) << errors;
+    EXPECT_TRUE(ui::null::TheScript().messageLoopQuit);
 }
 
 }  // namespace

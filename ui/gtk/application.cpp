@@ -1,10 +1,14 @@
 // The application on GTK: the connection to the X server or the Wayland compositor,
 // the program's name and the message loop.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cwctype>
 #include <utility>
+#include <vector>
 
 #include "ui/exception.h"
 #include "ui/gtk/application.h"
@@ -17,15 +21,41 @@
 #include "ui/utf8.h"
 // After the layer's headers: Xlib's macros (None, Status) would break them.
 #include "ui/gtk/x11/mit_shm.h"
+#include "ui/gtk/x11/xlib.h"
 
 namespace ui::platform {
 
 namespace {
 
 GMainLoop* runningLoop = nullptr;
+// From QuitMessageLoop until the message loop has returned.
 bool quitRequested = false;
 // On Wayland, the session bus connection the portal knows the program's id on.
 gtk::ObjectRef<GDBusConnection> registeredBus;
+// The sources that turn the signals of an orderly end into input::SessionEnding.
+std::vector<guint> endSignalSources;
+
+gboolean EndRequested(gpointer) {
+    input::SessionEnding();
+    return G_SOURCE_CONTINUE;
+}
+
+// What a session manager sends at log-out (SIGTERM), a terminal at Ctrl+C (SIGINT)
+// and when it closes (SIGHUP): each would end the process at once, in the middle of
+// the snapshots being written. GLib delivers them from the message loop instead.
+void WatchEndSignals() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        endSignalSources.push_back(g_unix_signal_add(signal, EndRequested, nullptr));
+}
+
+// The program's dialogs (message boxes, the folder chooser) end as if closed: on
+// Windows the quit message ends every modal loop it meets.
+void EndModalDialogs() {
+    const gtk::ListRef windows(gtk_window_list_toplevels());
+    for (GList* item = windows.get(); item; item = item->next)
+        if (GTK_IS_DIALOG(item->data) && gtk_window_get_modal(GTK_WINDOW(item->data)))
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+}
 
 // The executable's own path; argv[0] may name a link or nothing at all.
 std::wstring ExecutablePath() {
@@ -49,6 +79,8 @@ const char* DisplayBackends() {
 void NameProgramForDisplay() {
     if (wayland::OnWayland()) g_set_prgname(portal::ApplicationId);
 }
+
+bool QuitRequested() { return platform::quitRequested; }
 
 }  // namespace ui::gtk
 
@@ -75,12 +107,19 @@ void StartApplication() {
                         L"Pour prendre des clichés, lancez-le en programme Wayland (WAYLAND_DISPLAY défini, "
                         L"GDK_BACKEND non fixé à x11), ou choisissez une session X11 (Xorg) à l\u2019ouverture de "
                         L"session");
+    } else {
+        // GDK would end the process at once.
+        gtk::x11::OnConnectionLost([] { input::SessionEnding(); });
     }
     g_set_application_name(Utf8FromWide(ApplicationTitle()).c_str());
     gtk_window_set_default_icon_name(name.c_str());
+    WatchEndSignals();
 }
 
 void StopApplication() noexcept {
+    // Their default action comes back with the last source of each.
+    for (const guint source : endSignalSources) g_source_remove(source);
+    endSignalSources.clear();
     gtk::CloseSound();
     gtk::x11::SnapshotSegments().Clear();
     gtk::wayland::ForgetCapture();
@@ -100,6 +139,7 @@ void RunMessageLoop() {
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
         ~Loop() {
             runningLoop = nullptr;
+            quitRequested = false;
             g_main_loop_unref(loop);
         }
     } loop;
@@ -107,13 +147,16 @@ void RunMessageLoop() {
     g_main_loop_run(loop.loop);
 }
 
-// Met inside a modal loop, the request waits for the outer loop: a GMainLoop that is
-// told to quit returns only once its own iteration regains control.
+// glibc keeps the free memory of each thread's arena, and blocks freed at the top of
+// its heap below a threshold that its largest block freed raised, a screen's size.
+void GiveBackFreeMemory() noexcept { malloc_trim(0); }
+
+// Met inside a modal loop, the modal loops end first (RunModalLoop, the dialogs): a
+// GMainLoop that is told to quit returns only once its own iteration regains control.
 void QuitMessageLoop() {
-    if (runningLoop)
-        g_main_loop_quit(runningLoop);
-    else
-        quitRequested = true;
+    quitRequested = true;
+    if (runningLoop) g_main_loop_quit(runningLoop);
+    EndModalDialogs();
 }
 
 }  // namespace ui::platform

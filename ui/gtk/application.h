@@ -20,4 +20,8 @@ const char* DisplayBackends();
 // executable's name stays.
 void NameProgramForDisplay();
 
+// Whether the message loop was told to quit and has not returned yet: the modal loops
+// met meanwhile end at once.
+bool QuitRequested();
+
 }  // namespace ui::gtk

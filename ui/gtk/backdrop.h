@@ -8,7 +8,7 @@
 namespace ui::gtk {
 
 // A copy of `area` of the screen (device pixels) as cairo draws it; null where it
-// cannot be read or has no format of cairo's.
+// cannot be read.
 SurfaceRef ScreenCopyOf(const TRect& area);
 
 }  // namespace ui::gtk

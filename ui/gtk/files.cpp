@@ -1,19 +1,25 @@
 // Files on POSIX systems: queries, new files that never replace one, renames that do
-// not either, on any file system that can rename at all, and reading.
+// not either, on any file system that can rename at all, reading, and the processes
+// that wrote staged files.
 #include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <optional>
+#include <sstream>
 #include <utility>
 
 #include "ui/exception.h"
+#include "ui/gtk/object_ref.h"
 #include "ui/platform.h"
 #include "ui/utf8.h"
 
@@ -65,6 +71,36 @@ FileOutcome RenameOverPlaceholder(const std::string& source, const std::string& 
     return {};
 }
 
+// The first line of a small file of the system's; empty where it cannot be read.
+std::string FirstLine(const std::string& path) {
+    gchar* contents = nullptr;
+    if (!g_file_get_contents(path.c_str(), &contents, nullptr, nullptr)) return {};
+    const gtk::GlibMemory<gchar> owned(contents);
+    const std::string text(contents);
+    return text.substr(0, text.find('\n'));
+}
+
+// What /proc/PID/stat says of a process: its state (field 3), and when it started, in
+// clock ticks since the system started (field 22).
+struct ProcessStat {
+    char state;
+    std::uint64_t started;
+};
+
+std::optional<ProcessStat> ReadProcessStat(std::uint32_t process) {
+    const std::string text = FirstLine("/proc/" + std::to_string(process) + "/stat");
+    // The command's name, in parentheses, may hold spaces and parentheses itself.
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(nameEnd + 1));
+    ProcessStat stat{};
+    std::string skipped;
+    fields >> stat.state;
+    for (int field = 4; field < 22; ++field) fields >> skipped;
+    if (!(fields >> stat.started)) return std::nullopt;
+    return stat;
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -86,6 +122,30 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 bool RemoveFileAt(const std::wstring& path) { return unlink(Native(path).c_str()) == 0; }
+
+// The computer by its machine id (systemd's, D-Bus's), else by its name; the system's
+// start by the kernel's boot id, from which process start times count.
+ProcessIdentity IdentifyOwnProcess() {
+    static const ProcessIdentity self = [] {
+        std::string computer = FirstLine("/etc/machine-id");
+        if (computer.empty()) computer = FirstLine("/var/lib/dbus/machine-id");
+        if (computer.empty()) computer = g_get_host_name();
+        const auto process = static_cast<std::uint32_t>(getpid());
+        const std::optional<ProcessStat> stat = ReadProcessStat(process);
+        return ProcessIdentity{IdentityDigest(computer), IdentityDigest(FirstLine("/proc/sys/kernel/random/boot_id")),
+                               process, stat ? stat->started : 0};
+    }();
+    return self;
+}
+
+bool ProcessRuns(const ProcessIdentity& process) {
+    if (process.Process == 0 || process.Process > INT_MAX) return false;  // no process has such an id
+    if (const std::optional<ProcessStat> stat = ReadProcessStat(process.Process))
+        return stat->started == process.Started && stat->state != 'Z' && stat->state != 'X';
+    // Gone, or hidden from this user (/proc mounted with hidepid): a process that may
+    // not be looked at runs.
+    return kill(static_cast<pid_t>(process.Process), 0) == 0 || errno == EPERM;
+}
 
 // The mode 0666 goes through the user's umask, as for any new file.
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {

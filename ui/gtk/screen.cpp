@@ -7,7 +7,6 @@
 #include <vector>
 
 // The layer's headers before Xlib's, whose macros (None, Status) would break them.
-#include "ui/gtk/screen.h"
 #include "ui/gtk/wayland/monitor_capture.h"
 #include "ui/gtk/widgets.h"
 #include "ui/platform.h"
@@ -26,7 +25,6 @@ struct BitmapMemory {
     ChannelMasks masks{};  // zero for a visual without true colour
     std::size_t stride = 0;
     std::unique_ptr<gtk::x11::SharedImageMemory> shared;  // attached, or none
-    gtk::SegmentUse segmentUse = gtk::SegmentUse::KeptForNextSnapshot;
     std::vector<std::uint8_t> ordinary;
     std::uint8_t* pixels = nullptr;
 };
@@ -38,8 +36,7 @@ struct ScreenSource {
 };
 
 void Release(BitmapMemory* memory) noexcept {
-    if (memory && memory->shared && memory->segmentUse == gtk::SegmentUse::KeptForNextSnapshot)
-        gtk::x11::SnapshotSegments().Keep(std::move(memory->shared));
+    if (memory && memory->shared) gtk::x11::SnapshotSegments().Keep(std::move(memory->shared));
     delete memory;
 }
 
@@ -58,7 +55,39 @@ unsigned ScreenBitsPerPixel() {
 }
 
 Owned<BitmapMemory> AllocateBitmapMemory(std::int32_t width, std::int32_t height, unsigned bitsPerPixel) {
-    return gtk::AllocateScreenBitmap(width, height, bitsPerPixel, gtk::SegmentUse::KeptForNextSnapshot);
+    Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
+    if (!memory) return nullptr;
+    BitmapMemory& m = *memory;
+    m.width = width;
+    m.height = height;
+    m.bitsPerPixel = bitsPerPixel;
+    m.stride = static_cast<std::size_t>(BitmapRowBytes(width, bitsPerPixel));
+    const std::size_t bytes = m.stride * std::size_t(height);
+    Display* display = gtk::x11::XDisplayOrNull();
+    if (display) {
+        const gtk::x11::ScreenFormat format = gtk::x11::RootFormat(display);
+        m.depth = format.depth;
+        m.masks = format.masks;
+    } else {
+        m.masks = ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF};  // what Wayland monitor captures are turned into
+    }
+    // The server writes into shared memory only in its own layout, and a local one's.
+    const bool sameLayout =
+        display && ImageByteOrder(display) == LSBFirst && gtk::x11::ServerBitsPerPixel(display, m.depth) == int(m.bitsPerPixel);
+    if (sameLayout) {
+        m.shared = gtk::x11::SnapshotSegments().Take(display, bytes);
+        if (m.shared) {
+            m.pixels = m.shared->Data();
+            return memory;
+        }
+    }
+    try {
+        m.ordinary.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m.pixels = m.ordinary.data();
+    return memory;
 }
 
 BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
@@ -133,45 +162,5 @@ std::wstring ScreenCopyErrorText() { return lastCopyError; }
 namespace ui::gtk {
 
 wayland::MonitorCapture* wayland::MonitorCaptureOf(platform::ScreenSource& screen) { return screen.monitor.get(); }
-
-platform::Owned<platform::BitmapMemory> AllocateScreenBitmap(std::int32_t width, std::int32_t height,
-                                                             unsigned bitsPerPixel, SegmentUse use) {
-    using platform::BitmapMemory;
-    platform::Owned<BitmapMemory> memory(new (std::nothrow) BitmapMemory);
-    if (!memory) return nullptr;
-    BitmapMemory& m = *memory;
-    m.width = width;
-    m.height = height;
-    m.bitsPerPixel = bitsPerPixel;
-    m.segmentUse = use;
-    m.stride = static_cast<std::size_t>(BitmapRowBytes(width, bitsPerPixel));
-    const std::size_t bytes = m.stride * std::size_t(height);
-    Display* display = x11::XDisplayOrNull();
-    if (display) {
-        const x11::ScreenFormat format = x11::RootFormat(display);
-        m.depth = format.depth;
-        m.masks = format.masks;
-    } else {
-        m.masks = ChannelMasks{0xFF0000, 0x00FF00, 0x0000FF};  // what Wayland monitor captures are turned into
-    }
-    // The server writes into shared memory only in its own layout, and a local one's.
-    const bool sameLayout =
-        display && ImageByteOrder(display) == LSBFirst && x11::ServerBitsPerPixel(display, m.depth) == int(m.bitsPerPixel);
-    if (sameLayout) {
-        m.shared = use == SegmentUse::KeptForNextSnapshot ? x11::SnapshotSegments().Take(display, bytes)
-                                                          : x11::AttachedSegment(display, bytes);
-        if (m.shared) {
-            m.pixels = m.shared->Data();
-            return memory;
-        }
-    }
-    try {
-        m.ordinary.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    m.pixels = m.ordinary.data();
-    return memory;
-}
 
 }  // namespace ui::gtk

@@ -8,6 +8,7 @@
 
 #include "ui/dpi.h"
 #include "ui/exception.h"
+#include "ui/gtk/application.h"
 #include "ui/gtk/backdrop.h"
 #include "ui/gtk/focus.h"
 #include "ui/gtk/wayland/monitor_capture.h"
@@ -354,7 +355,7 @@ void HideFormWindow(Window& window) {
 void RunModalLoop(Window& window, const FormProperties& p, const std::function<bool()>& done) {
     OtherWindowsInsensitive others(window.widget);
     ShowFormWindow(window, p);
-    while (!done() && window.widget) g_main_context_iteration(nullptr, TRUE);
+    while (!done() && window.widget && !gtk::QuitRequested()) g_main_context_iteration(nullptr, TRUE);
     // The others first, so that the focus can go back to them when this one goes.
     others.Restore();
     HideFormWindow(window);

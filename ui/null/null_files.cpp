@@ -1,4 +1,5 @@
 // Files on the real file system, with the failures a test may ask for.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,17 @@ bool RemoveFileAt(const std::wstring& path) {
     }
     std::error_code error;
     return fs::remove(Native(path), error);
+}
+
+ProcessIdentity IdentifyOwnProcess() {
+    const std::scoped_lock lock(null::ScriptMutex());
+    return null::TheScript().ownProcess;
+}
+
+bool ProcessRuns(const ProcessIdentity& process) {
+    const std::scoped_lock lock(null::ScriptMutex());
+    const null::Script& script = null::TheScript();
+    return process == script.ownProcess || std::ranges::find(script.otherProcesses, process) != script.otherProcesses.end();
 }
 
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {

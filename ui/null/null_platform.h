@@ -25,12 +25,17 @@
 #include "ui/form.h"
 #include "ui/geometry.h"
 #include "ui/shortcut.h"
+#include "ui/staging_names.h"
 
 namespace ui::null {
 
 struct Script {
     // Makes the connection to the user interface fail, as without a display.
     bool startFails = false;
+    // Whether QuitMessageLoop was called.
+    bool messageLoopQuit = false;
+    // How many times the program gave free memory back to the system.
+    int freeMemoryGivenBack = 0;
     // Makes every window's creation fail.
     bool windowsFail = false;
     // Another program holds every keyboard shortcut the program asks for.
@@ -61,6 +66,9 @@ struct Script {
     std::function<std::array<std::uint8_t, 3>(int x, int y)> screen = [](int, int) {
         return std::array<std::uint8_t, 3>{0, 0, 0};
     };
+    // Screens opened and not yet released: the zone's, held for as long as it is set, and
+    // those a copy opens for a moment.
+    int openScreens = 0;
     // Makes the screen copy fail, as when the desktop is locked.
     bool screenCopyFails = false;
     // Screen copies made so far, and the pixels they copied.
@@ -93,6 +101,10 @@ struct Script {
     std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
     // Called with each temporary file made, as another program could act right then.
     std::function<void(const std::wstring& path)> onTemporaryFile;
+    // The program's own process, as the names of its staged files give it, and the other
+    // processes that run now, the only ones that ProcessRuns finds. (Worker threads)
+    ProcessIdentity ownProcess{0x0C0FFEE0, 0x00B0070B, 4242, 123456789};
+    std::vector<ProcessIdentity> otherProcesses;
     // Makes every write to a file fail, as on a full disk. (Worker threads)
     bool writesFail = false;
     // Called before each write to a file, with the file's path, on the thread that
@@ -129,6 +141,8 @@ void SendMouseMove(Form& form, int x, int y);
 void SendMouseUp(Form& form, MouseButton button, int x, int y);
 // The system's close command (Alt+F4).
 void SendClose(Form& form);
+// The session ends, or the system asks the process to end, as a platform reports it.
+void EndSession();
 // Runs the form's paint routine on a canvas that records what is drawn.
 void SendPaint(Form& form);
 bool IsShowing(const Form& form);

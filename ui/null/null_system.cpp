@@ -99,7 +99,10 @@ struct ScreenSource {};
 struct ScreenWatch {};
 
 void Release(BitmapMemory* memory) noexcept { delete memory; }
-void Release(ScreenSource* screen) noexcept { delete screen; }
+void Release(ScreenSource* screen) noexcept {
+    if (screen) --null::TheScript().openScreens;
+    delete screen;
+}
 void Release(ScreenWatch* watch) noexcept { delete watch; }
 
 void Release(Timer* timer) noexcept {
@@ -114,7 +117,9 @@ void StartApplication() {
 void StopApplication() noexcept {}
 std::wstring ApplicationTitle() { return L"Orbalise"; }
 void RunMessageLoop() {}
-void QuitMessageLoop() {}
+void QuitMessageLoop() { null::TheScript().messageLoopQuit = true; }
+
+void GiveBackFreeMemory() noexcept { ++null::TheScript().freeMemoryGivenBack; }
 
 void PostToMessageLoop(std::function<void()> action) {
     const std::scoped_lock lock(null::postedMutex);
@@ -140,7 +145,11 @@ BitmapBits BitmapMemoryBits(BitmapMemory& memory) {
     return bits;
 }
 
-Owned<ScreenSource> OpenScreen(const Window*) { return Owned<ScreenSource>(new ScreenSource); }
+Owned<ScreenSource> OpenScreen(const Window*) {
+    Owned<ScreenSource> screen(new ScreenSource);
+    ++null::TheScript().openScreens;
+    return screen;
+}
 
 std::vector<TRect> ListMonitors(ScreenSource&) { return null::TheScript().monitors; }
 

@@ -137,6 +137,8 @@ void SendMouseMove(Form& form, int x, int y) { input::MouseMove(form, ssNone, x,
 void SendMouseUp(Form& form, MouseButton button, int x, int y) { input::MouseUp(form, button, ssNone, x, y); }
 void SendClose(Form& form) { input::CloseCommand(form); }
 
+void EndSession() { input::SessionEnding(); }
+
 void SendPaint(Form& form) {
     platform::PaintTarget target;
     input::Paint(form, target);

@@ -19,7 +19,10 @@ void StartApplication() {
     InitCommonControlsEx(&controls);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // A device context of each form's own, which goes with its window: Wine keeps a
+    // window's pixels (a whole monitor's, for the overlay) for as long as a shared one
+    // that painted it is not used again.
+    windowClass.style = CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = win32::FormProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
@@ -73,5 +76,8 @@ void RunMessageLoop() {
 }
 
 void QuitMessageLoop() { PostQuitMessage(0); }
+
+// The Windows heap gives a large block back to the system as soon as it is freed.
+void GiveBackFreeMemory() noexcept {}
 
 }  // namespace ui::platform

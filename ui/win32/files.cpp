@@ -2,9 +2,12 @@
 // reading.
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "ui/exception.h"
+#include "ui/staging_names.h"
+#include "ui/utf8.h"
 #include "ui/win32/win32.h"
 
 namespace ui::platform {
@@ -36,21 +39,32 @@ bool NameTakenError(DWORD error) { return error == ERROR_FILE_EXISTS || error ==
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(LongPath(path).c_str()); }
 
-// A search of FindFirstFileW, closed with its owner.
-class FolderSearch {
-public:
-    FolderSearch(const std::wstring& pattern, WIN32_FIND_DATAW& found)
-        : handle_(FindFirstFileW(LongPath(pattern).c_str(), &found)) {}
-    ~FolderSearch() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+// The identity Windows gives the installation when it is set up; the computer's name
+// where it has none.
+std::wstring ComputerIdentity() {
+    win32::RegistryKey key;
+    // The 64-bit view, where a 32-bit program on 64-bit Windows would not look by itself.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                      key.out()) == ERROR_SUCCESS) {
+        wchar_t guid[64] = {};
+        DWORD type = 0, bytes = sizeof guid - sizeof(wchar_t);
+        if (RegQueryValueExW(key.get(), L"MachineGuid", nullptr, &type, reinterpret_cast<BYTE*>(guid), &bytes) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ && guid[0])
+            return guid;
     }
-    FolderSearch(const FolderSearch&) = delete;
-    FolderSearch& operator=(const FolderSearch&) = delete;
-    HANDLE get() const { return handle_; }
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &length) ? std::wstring(name, length) : std::wstring();
+}
 
-private:
-    HANDLE handle_;
-};
+// When the process started, in 100-nanosecond steps since 1601: no two processes of the
+// computer share an id and a start. 0 where it cannot be read.
+std::uint64_t StartOf(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return std::uint64_t{created.dwHighDateTime} << 32 | created.dwLowDateTime;
+}
 
 }  // namespace
 
@@ -64,6 +78,23 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 bool RemoveFileAt(const std::wstring& path) { return DeleteFileW(LongPath(path).c_str()) != FALSE; }
+
+ProcessIdentity IdentifyOwnProcess() {
+    // Process creation times are absolute, so there is no system start to tell apart.
+    static const ProcessIdentity self{IdentityDigest(Utf8FromWide(ComputerIdentity())), 0, GetCurrentProcessId(),
+                                      StartOf(GetCurrentProcess())};
+    return self;
+}
+
+bool ProcessRuns(const ProcessIdentity& process) {
+    const win32::KernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.Process));
+    // No process has that id; a process that may not be looked at runs.
+    if (!handle) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    // An id is given again once its process has ended and its last handle gone.
+    return GetExitCodeProcess(handle.get(), &exitCode) && exitCode == STILL_ACTIVE &&
+           StartOf(handle.get()) == process.Started;
+}
 
 FileOutcome CreateNewFile(const std::wstring& path, Owned<OpenFile>& file) {
     const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -134,8 +165,9 @@ std::wstring MakeTemporaryFile() {
 FileOutcome ListFolderNames(const std::wstring& folder, std::vector<std::wstring>& names) {
     const bool endsWithSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
     WIN32_FIND_DATAW found{};
-    const FolderSearch search(folder + (endsWithSeparator ? L"*" : L"\\*"), found);
-    if (search.get() == INVALID_HANDLE_VALUE) {
+    const std::wstring pattern = folder + (endsWithSeparator ? L"*" : L"\\*");
+    const win32::FileSearch search(FindFirstFileW(LongPath(pattern).c_str(), &found));
+    if (!search) {
         const DWORD error = GetLastError();
         // A drive's root folder may hold nothing at all, not even "." and "..".
         return error == ERROR_FILE_NOT_FOUND ? FileOutcome{} : Failed(error);

@@ -52,6 +52,21 @@ platform::Window* WindowOf(HWND window) {
     return reinterpret_cast<platform::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// A bitmap of the screen's colours whose pixels are the system's memory pages, given
+// back when it goes: Wine keeps a compatible bitmap's pixels in its C library's heap,
+// which holds on to a block the size of a 4K overlay long after it is freed.
+HBITMAP PaintBuffer(HDC target, LONG width, LONG height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    return CreateDIBSection(target, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+}
+
 // Paints the whole client area into a memory bitmap first, then copies what the
 // system asked for, so that a rubber band redrawn on every mouse move does not flicker.
 void PaintInto(platform::Window& window, HDC target, const RECT& update) {
@@ -59,7 +74,7 @@ void PaintInto(platform::Window& window, HDC target, const RECT& update) {
     GetClientRect(window.handle, &client);
     if (client.right <= 0 || client.bottom <= 0 || IsRectEmpty(&update)) return;
     win32::MemoryDC memory(target);
-    win32::Bitmap buffer(CreateCompatibleBitmap(target, client.right, client.bottom));
+    win32::Bitmap buffer(PaintBuffer(target, client.right, client.bottom));
     if (!memory.get() || !buffer) return;
     win32::SelectedObject selected(memory.get(), buffer.get());
     platform::PaintTarget canvas{memory.get()};
@@ -161,6 +176,12 @@ LRESULT CALLBACK FormProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_CLOSE:
             input::CloseCommand(form);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // nothing to ask the user: the snapshots being written are finished below
+        case WM_ENDSESSION:
+            // The system ends the process as soon as the last window returns from this.
+            if (wParam) input::SessionEnding();
             return 0;
         case WM_HOTKEY:
             PressShortcut(static_cast<int>(wParam));

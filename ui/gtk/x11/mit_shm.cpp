@@ -48,10 +48,15 @@ void SharedImageMemory::Release() noexcept {
     bytes_ = 0;
 }
 
+namespace {
+
+// A new segment the X server has attached; null where it cannot.
 std::unique_ptr<SharedImageMemory> AttachedSegment(Display* display, std::size_t bytes) {
     auto segment = std::make_unique<SharedImageMemory>();
     return segment->Attach(display, bytes) ? std::move(segment) : nullptr;
 }
+
+}  // namespace
 
 std::unique_ptr<SharedImageMemory> SnapshotSegmentCache::Take(Display* display, std::size_t bytes) {
     if (kept_ && kept_->Bytes() == bytes) return std::move(kept_);

@@ -33,9 +33,6 @@ private:
     std::size_t bytes_ = 0;
 };
 
-// A new segment the X server has attached; null where it cannot.
-std::unique_ptr<SharedImageMemory> AttachedSegment(Display* display, std::size_t bytes);
-
 // The segment of the last snapshot, kept for the next one: each new segment costs a
 // round trip to the server and fresh pages on both sides, about a tenth of a 1080p
 // snapshot, while snapshots of one zone, of one size, follow one another.

@@ -31,4 +31,10 @@ private:
 // The X server's words for an error code, introduced in French.
 std::wstring XErrorText(Display* display, int code);
 
+// Runs `lost` when the connection to the X server breaks (the server ended, the
+// session closed), where GDK would end the process at once; the process ends after it,
+// with a failure and a line on the standard error stream. Xlib drops the requests
+// made meanwhile rather than send them.
+void OnConnectionLost(void (*lost)());
+
 }  // namespace ui::gtk::x11
