@@ -72,10 +72,12 @@ class FolderWithoutPermission(Waiting, DesktopTestCase):
 
 
 class ScarceMemory(Waiting, DesktopTestCase):
-    """A monitor of 4096 × 4096 pixels, whose whole picture takes 64 MiB, and a program
+    """A monitor of 8192 × 8192 pixels, whose whole picture takes 256 MiB, and a program
     that may take no more than 32 MiB of address space beyond what it holds once it has
-    started and shown its folder chooser (prlimit, as `ulimit -v` would set it)."""
-    desktop_options = {"width": 4096, "height": 4096}
+    started and shown its folder chooser (prlimit, as `ulimit -v` would set it). The
+    picture is larger than any of the C library's reserved per-thread heaps (64 MiB
+    each, already counted in the address space), where a smaller one could still fit."""
+    desktop_options = {"width": 8192, "height": 8192}
     MARGIN = 32 << 20
 
     def limit_memory(self):
@@ -85,18 +87,18 @@ class ScarceMemory(Waiting, DesktopTestCase):
         subprocess.run(["prlimit", "--pid", str(pid), f"--as={size + self.MARGIN}"], check=True, timeout=30)
 
     def test_a_zone_too_large_for_memory_is_refused_and_a_smaller_one_works(self):
-        # The picture in tiles of 1280 × 1024: painting 4096 × 4096 distinct pixels
+        # The picture in tiles of 1280 × 1024: painting 8192 × 8192 distinct pixels
         # would take long, and the zones below lie in the first tile.
         self.desktop.paint_root_picture(tile=(1280, 1024))
         folder = self.new_folder("mémoire")
         self.choose_folder(folder)
         self.limit_memory()
         self.open_overlay()
-        self.drag((0, 0), (4095, 4095))
-        self.wait_label("Zone : ", "Zone : (0,0)-(4095,4095)")
+        self.drag((0, 0), (8191, 8191))
+        self.wait_label("Zone : ", "Zone : (0,0)-(8191,8191)")
         self.snapshot()
         self.assertEqual(self.dismiss_box("Mémoire insuffisante"),
-                         ("Orbalise", "Mémoire insuffisante pour une image de 4095 × 4095 pixels."))
+                         ("Orbalise", "Mémoire insuffisante pour une image de 8191 × 8191 pixels."))
         self.assertEqual(self.files_in(folder), [])
         self.assertIsNone(self.desktop.program.poll())
         self.select_zone(10, 20, 330, 260)
