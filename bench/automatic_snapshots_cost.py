@@ -10,20 +10,24 @@ answers each look; Wine's server and its other processes under Wine; sway, which
 the monitor for the program, on Wayland) spend in each turn, as a share of one core, and
 the medians of each. A figure to report, not a test. Needs the end-to-end suites'
 packages (scripts/install-deps.sh) and, for Wine, the run's Wine prefix (the ctest
-e2e_prefix); on sway (idle only), a headless sway as the Wayland suites start it, with
-one output of the X screen's size, and the Wayland suites' probes.
+e2e_prefix); on sway (idle or inset), a headless sway as the Wayland suites start it,
+with one output of the X screen's size, and the Wayland suites' probes; there the
+speaker's video is a window of another client (the Wayland suites' slides' window, 320
+× 180 over the inset's place), shown a new picture of noise every 60 ms.
 
     ORBALISE_NATIVE_PROGRAM=build/orbalise python3 bench/automatic_snapshots_cost.py native idle|video|inset \
         [rounds] [seconds]
     ORBALISE_E2E_BUILD=build python3 bench/automatic_snapshots_cost.py wine idle|video|inset [rounds] [seconds]
     ORBALISE_NATIVE_PROGRAM=build/orbalise ORBALISE_WAYLAND_POINTER=build/tests/wayland_pointer \
-        ORBALISE_WAYLAND_SCREEN=build/tests/wayland_screen python3 bench/automatic_snapshots_cost.py sway idle [rounds] [seconds]
+        ORBALISE_WAYLAND_SCREEN=build/tests/wayland_screen python3 bench/automatic_snapshots_cost.py sway idle|inset \
+        [rounds] [seconds]
 """
 import contextlib
 import os
 import shutil
 import statistics
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -38,11 +42,43 @@ AUTOMATIC = "Cliché automatique"
 
 class Program:
     """What the measurement needs of a running program: its process, the processes that
-    serve it, its box, and the folder it saves into."""
+    serve it, its box, the folder it saves into, and where the screen is not an X screen,
+    the speaker's video in its corner (a context in which it plays)."""
 
-    def __init__(self, display, pid, servers, click_box, ticked, folder):
+    def __init__(self, display, pid, servers, click_box, ticked, folder, inset=None):
         self.display, self.pid, self.servers = display, pid, servers
         self.click_box, self.ticked, self.folder = click_box, ticked, folder
+        self.inset = inset
+
+
+@contextlib.contextmanager
+def wayland_inset(desktop):
+    """The speaker's video on sway: the Wayland suites' slides' window over the inset's
+    place, shown a new picture of noise every 60 ms (its noise through a table of random
+    bytes) by a thread of the benchmark."""
+    from wayland_slides import WaylandSlideShow
+    stop, failed = threading.Event(), []
+
+    def play(slides):
+        start = time.monotonic()
+        frame = 0
+        try:
+            while not stop.wait(max(0.0, start + frame * 0.06 - time.monotonic())):
+                slides._put(os.urandom(256))
+                frame += 1
+        except Exception as error:  # raised once the video stops
+            failed.append(error)
+
+    with WaylandSlideShow(desktop, INSET) as slides:
+        player = threading.Thread(target=play, args=(slides,))
+        player.start()
+        try:
+            yield
+        finally:
+            stop.set()
+            player.join()
+    if failed:
+        raise failed[0]
 
 
 @contextlib.contextmanager
@@ -95,7 +131,7 @@ def sway_program():
 
         # sway, which runs as the process it was started as (setpriv executes it).
         yield Program(None, driver.desktop.program.pid, lambda: [driver.desktop.processes[0].pid], click_box,
-                      lambda: "checked" in box()["states"], folder)
+                      lambda: "checked" in box()["states"], folder, lambda: wayland_inset(driver.desktop))
     finally:
         driver.doCleanups()
 
@@ -200,13 +236,13 @@ def main():
     from changing_picture import ChangingPicture
 
     results = {True: [], False: []}
-    if which == "sway" and scene != "idle":
-        raise SystemExit("the videos are painted on an X screen: sway is measured idle only")
+    if which == "sway" and scene == "video":
+        raise SystemExit("the video over the whole zone is painted on an X screen: sway is measured idle or inset")
     programs = {"wine": wine_program, "native": native_program, "sway": sway_program}
     with programs[which]() as program:
         # The speaker's video plays the whole time, watched or not.
-        inset = ChangingPicture(program.display, INSET, 0.06, 1 << 30) if scene == "inset" \
-            else contextlib.nullcontext()
+        inset = (program.inset() if program.inset else ChangingPicture(program.display, INSET, 0.06, 1 << 30)) \
+            if scene == "inset" else contextlib.nullcontext()
         with inset:
             program.click_box()
             wait(lambda: (program.folder / "Capture1.png").exists(), "the first picture to be saved")

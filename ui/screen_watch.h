@@ -23,8 +23,8 @@ enum class AreaChange {
 struct AreaDrawing {
     AreaChange Change = AreaChange::Unknown;
     // With Drawn: the rectangles drawn, in the screen's coordinates and within the area,
-    // where the system tells them (X11's DAMAGE); none where it does not, when it may
-    // be anywhere in the area.
+    // where the system tells them (X11's DAMAGE, a Wayland desktop's frames' damage);
+    // none where it does not, when it may be anywhere in the area.
     std::vector<TRect> Where;
 };
 

@@ -4,8 +4,9 @@ backend (screencast_backend.py) shares a PipeWire stream that the test sends
 read exactly; empty, corrupted and short buffers never replace the last whole frame; a
 stream that never sends a frame, or that ends, and a sharing that the desktop ends, are
 refused, and nothing is written. Automatic snapshots copy the zone only when a frame's
-damage (SPA_META_VideoDamage) meets it, or when a frame does not say where it drew; each
-new picture is saved once it has settled, exactly as sent. The desktop's restore token
+damage (SPA_META_VideoDamage) meets it, and then only the part it says was drawn, or
+when a frame does not say where it drew; each new picture is saved once it has settled,
+exactly as sent. The desktop's restore token
 is kept only for the zone's monitor, and one that brings another is forgotten; where
 the desktop gives no monitor's place, the stream's size is checked; a token file that is
 not a small token's is ignored, and said once.
@@ -23,6 +24,7 @@ from mutter_desktop import HEIGHT, PROGRAM, SYSTEM_PYTHON, WIDTH, ZONE, MutterPr
 from sway import APP_ID
 from screencast_backend import BUS_NAME, DESKTOP, write_portal_file
 from servers import stop
+from picture import decode_png, first_difference, zone_rgb
 from waiting import wait_for
 
 from gi.repository import Gio, GLib  # the versions that mutter_desktop requires
@@ -48,6 +50,29 @@ OVER_THE_ZONE = f"{LEFT},{TOP},{RIGHT - LEFT},{BOTTOM - TOP}"
 ELSEWHERE = "10,10,40,40"
 # Touching the zone's left and top edges, not meeting it.
 BESIDE_THE_ZONE = (f"0,0,{LEFT},{HEIGHT}", f"{LEFT},0,{WIDTH - LEFT},{TOP}")
+# Over the zone's top left corner and beyond its edges; in the zone, its top left
+# 100 × 50 pixels.
+OVER_A_CORNER = f"{LEFT - 50},{TOP - 50},150,100"
+CORNER = (LEFT, TOP, LEFT + 100, TOP + 50)
+
+
+def slide_zone(seed):
+    """Where the zone lies in the test picture in picture `seed` of pipewire_source."""
+    return LEFT + 4000 * seed, TOP + 3000 * seed, RIGHT + 4000 * seed, BOTTOM + 3000 * seed
+
+
+def slide_rgb(seed):
+    return zone_rgb(slide_zone(seed))
+
+
+def spliced(rgb, over, rect):
+    """The zone's RGB bytes `rgb`, with those of `over` in `rect` (the monitor's pixels)."""
+    width = (RIGHT - LEFT) * 3
+    left, right = (rect[0] - LEFT) * 3, (rect[2] - LEFT) * 3
+    rows = [rgb[y * width:(y + 1) * width] for y in range(BOTTOM - TOP)]
+    for y in range(rect[1] - TOP, rect[3] - TOP):
+        rows[y] = rows[y][:left] + over[y * width + left:y * width + right] + rows[y][right:]
+    return b"".join(rows)
 
 
 class Source:
@@ -167,9 +192,10 @@ class ScreencastStreams(MutterProgramTestCase):
     def captures(self):
         return sorted(p.name for p in self.home.glob("Capture*"))
 
-    def assert_saved_once_settled(self, number, seed, shown_at):
+    def assert_saved_once_settled(self, number, seed, shown_at, part=None):
         """Capture`number` is picture `seed`'s zone, written once that picture had stayed
-        the settling time since it was shown at `shown_at`, and no other file came."""
+        the settling time since it was shown at `shown_at`, and no other file came. With
+        `part` ((seed, rectangle of the monitor)): that picture's pixels there."""
         path = self.home / f"Capture{number}.png"
         try:
             wait_for(path.exists, 20, 0.05, f"{path.name}, picture {seed} saved")
@@ -177,7 +203,13 @@ class ScreencastStreams(MutterProgramTestCase):
             shown = [(n["role"], n["name"], n["states"]) for n in self.tree() if n["role"] in ("label", "check box")]
             raise AssertionError(f"{error}; files {self.captures()}; shown: {shown}") from None
         self.assertGreaterEqual(time.monotonic() - shown_at, SETTLE)
-        self.assert_snapshot(path, (LEFT + 4000 * seed, TOP + 3000 * seed, RIGHT + 4000 * seed, BOTTOM + 3000 * seed))
+        if part:
+            width, height, rgb = decode_png(path)
+            expected = spliced(slide_rgb(seed), slide_rgb(part[0]), part[1])
+            if rgb != expected:
+                self.fail(f"{path.name}: pixel {first_difference(rgb, expected, width)} differs from the pictures sent")
+        else:
+            self.assert_snapshot(path, slide_zone(seed))
         self.assertEqual(self.captures(), [f"Capture{n}.png" for n in range(1, number + 1)])
 
     def assert_nothing_saved(self, files):
@@ -226,14 +258,20 @@ class ScreencastStreams(MutterProgramTestCase):
             source.show(4)
             self.assert_saved_once_settled(4, 4, shown_at)
 
+        with self.subTest("the damage is trusted: drawn over a corner of the zone, only that corner is copied"):
+            self.draw_elsewhere(source, 4)
+            shown_at = time.monotonic()
+            source.show(5, OVER_A_CORNER)  # pixels changed in all the zone all the same
+            self.assert_saved_once_settled(5, 4, shown_at, part=(5, CORNER))
+
         with self.subTest("a stream without damage"):
             # The zone selected anew: a new zone starts afresh.
             shown_at = time.monotonic()
-            source = self.share("RGBx", ROW, 0, "slides-without-damage", slide=(5,))
-            self.assert_saved_once_settled(5, 5, shown_at)
-            shown_at = time.monotonic()
-            source.show(6, ELSEWHERE)  # a desktop that never tells: the rectangles are not sent
+            source = self.share("RGBx", ROW, 0, "slides-without-damage", slide=(6,))
             self.assert_saved_once_settled(6, 6, shown_at)
+            shown_at = time.monotonic()
+            source.show(7, ELSEWHERE)  # a desktop that never tells: the rectangles are not sent
+            self.assert_saved_once_settled(7, 7, shown_at)
 
     def test_streams_of_every_layout_and_fault(self):
         self.start_program()

@@ -22,7 +22,7 @@ public:
     // Where the last Changed() that said true found it drawn, within the area, in the
     // screen's coordinates; none where the display server does not say, when it may be
     // anywhere in the area.
-    virtual std::vector<TRect> DrawnRects() const { return {}; }
+    virtual std::vector<TRect> DrawnRects() const = 0;
 };
 
 }  // namespace ui::gtk

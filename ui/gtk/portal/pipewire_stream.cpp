@@ -226,9 +226,10 @@ std::shared_ptr<DrawnArea> PipeWireStream::Follow(const TRect& area) {
     return followed;
 }
 
-bool PipeWireStream::TakeChanged(DrawnArea& area) {
+AreaDamage PipeWireStream::TakeDrawn(DrawnArea& area) {
     const LoopLock lock(loop_);
-    return area.TakeChanged() || ended_;
+    const AreaDamage drawn = area.Take();
+    return ended_ ? AreaDamage{true, std::nullopt} : drawn;
 }
 
 void PipeWireStream::OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
@@ -269,8 +270,11 @@ void PipeWireStream::OnProcess(void* data) {
     while (pw_buffer* buffer = pw_stream_dequeue_buffer(s.stream_)) {
         const bool read = FrameIn(*buffer, s.format_).has_value();
         const auto drawn = DamageIn(*buffer->buffer, s.damage_);
+        // A ScreenCast stream of a monitor shows it as it is shown.
+        const FrameLayout layout{TSize{std::int32_t(s.format_.size.width), std::int32_t(s.format_.size.height)},
+                                 MonitorTransform::Normal};
         for (const auto& followed : s.followed_)
-            if (const auto area = followed.lock()) area->FrameCame(drawn, read);
+            if (const auto area = followed.lock()) area->FrameCame(layout, drawn, read);
         if (!read) {
             pw_stream_queue_buffer(s.stream_, buffer);
             continue;

@@ -38,9 +38,10 @@ public:
     // Follows what the frames from now on draw in `area` of the monitor, for as long as
     // the returned object is kept.
     std::shared_ptr<DrawnArea> Follow(const TRect& area);
-    // Whether anything may have been drawn in a followed area since the last call, as the
-    // newest frame shows it; always true once the stream ended, so that the copy says so.
-    bool TakeChanged(DrawnArea& area);
+    // What may have been drawn in a followed area since the last call, and where, as the
+    // newest frame shows it; anything, anywhere, once the stream ended, so that the copy
+    // says so.
+    AreaDamage TakeDrawn(DrawnArea& area);
 
 private:
     PipeWireStream() = default;

@@ -55,6 +55,7 @@ public:
     Watch(ScreencastCapture& capture, const TRect& area) : capture_(capture), area_(area) {}
 
     std::optional<bool> Changed() override {
+        where_.clear();
         PipeWireStream* stream = capture_.stream_.get();
         if (!stream) {
             followed_.reset();
@@ -66,13 +67,19 @@ public:
             followed_ = stream->Follow(area_);
             return true;
         }
-        return stream->TakeChanged(*followed_);
+        const AreaDamage damage = stream->TakeDrawn(*followed_);
+        if (damage.where) where_.push_back(*damage.where);
+        return damage.drawn;
     }
+
+    // Where the frames that the last look took say they drew in the zone.
+    std::vector<TRect> DrawnRects() const override { return where_; }
 
 private:
     ScreencastCapture& capture_;
     TRect area_;
     std::shared_ptr<DrawnArea> followed_;
+    std::vector<TRect> where_;
 };
 
 bool ScreencastPortalSharesMonitors() {

@@ -96,16 +96,6 @@ std::optional<FramePixels::Order> OrderOf(std::uint32_t format) {
     }
 }
 
-// The rectangles that a copy with damage says were drawn, in the buffer's pixels, as
-// they show on the monitor.
-std::vector<TRect> ShownDamage(const Frame& frame, MonitorTransform transform) {
-    std::vector<TRect> shown;
-    shown.reserve(frame.damage.size());
-    for (const TRect& drawn : frame.damage)
-        shown.push_back(ShownRect(drawn, TSize{frame.width, frame.height}, transform));
-    return shown;
-}
-
 std::wstring SizeText(TSize size) { return std::to_wstring(size.Width) + L" \u00D7 " + std::to_wstring(size.Height); }
 
 }  // namespace
@@ -174,33 +164,42 @@ bool ScreencopyCapture::Copy(std::uint8_t* rows, std::size_t stride, TPoint to, 
 // asked for while the zone is watched, so that while nothing is drawn on the monitor
 // neither the compositor nor the program copies anything; a look finds it answered
 // or not, without waiting. A look that finds the zone drawn still copies it as a
-// snapshot does, at that moment.
+// snapshot does, at that moment, but only the part of it that the copies with damage
+// say was drawn.
 class ScreencopyAreaWatch final : public AreaWatch {
 public:
     ScreencopyAreaWatch(Outputs& outputs, std::uint32_t global, const TRect& area)
         : outputs_(outputs), global_(global), drawn_(area) {}
 
     std::optional<bool> Changed() override {
-        bool unknown = !asked_;  // the first look, or nothing could be asked for
-        if (asked_) {
-            const Frame& frame = asked_->frame;
-            outputs_.WaitFor([&] { return frame.ready || frame.failed; }, std::chrono::milliseconds{0});
-            if (!frame.ready && !frame.failed) return false;
-            // The damage is in the buffer's pixels, which hold the monitor turned as its
-            // frames are; which way it lies in a frame stored bottom up is not said: then
-            // anything may have changed.
-            const Output* output = outputs_.FindGlobal(global_);
-            if (frame.ready && !frame.bottomUp && !frame.damage.empty() && output) {
-                const std::vector<TRect> drawn = ShownDamage(frame, output->geometry.transform);
-                drawn_.FrameCame(std::span<const TRect>(drawn), true);
-            } else {
-                unknown = true;
-            }
-            asked_.reset();
+        where_.clear();
+        // The first look, or nothing could be asked for: anything may have changed.
+        if (!asked_) {
+            Ask();
+            return true;
         }
+        const Frame& frame = asked_->frame;
+        outputs_.WaitFor([&] { return frame.ready || frame.failed; }, std::chrono::milliseconds{0});
+        if (!frame.ready && !frame.failed) return false;
+        // The damage is in the buffer's pixels, which hold the monitor turned as its
+        // frames are; which way it lies in a frame stored bottom up is not said: then
+        // anything may have changed anywhere.
+        const Output* output = outputs_.FindGlobal(global_);
+        const FrameLayout layout{TSize{frame.width, frame.height},
+                                 output ? output->geometry.transform : MonitorTransform::Normal};
+        if (frame.ready && !frame.bottomUp && !frame.damage.empty() && output)
+            drawn_.FrameCame(layout, std::span<const TRect>(frame.damage), true);
+        else
+            drawn_.FrameCame(layout, std::nullopt, true);
+        asked_.reset();
         Ask();
-        return drawn_.TakeChanged() || unknown;
+        const AreaDamage damage = drawn_.Take();
+        if (damage.where) where_.push_back(*damage.where);
+        return damage.drawn;
     }
+
+    // Where the copy with damage that the last look took says it was drawn in the zone.
+    std::vector<TRect> DrawnRects() const override { return where_; }
 
 private:
     struct Asked {
@@ -227,6 +226,7 @@ private:
     Outputs& outputs_;
     std::uint32_t global_;
     DrawnArea drawn_;
+    std::vector<TRect> where_;
     ShmBuffer buffer_;  // the compositor's copies go here, and are never read
     std::unique_ptr<Asked> asked_;  // goes before the buffer it copies into
 };
