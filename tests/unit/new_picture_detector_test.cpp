@@ -141,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return WithVideo(Lecture(), {40, 30, 560, 300}, Footage::Moving); }, 250, 16000, {}},
         Sequence{"ZoneAllVideo", [] { return WithVideo(Lecture(), {0, 0, 640, 360}, Footage::Noise); }, 250, 16000,
                  {}},
+        // Two videos under the slide's title, learned one after the other, each on less
+        // than half of the zone, together on most of it: once both are known, the title
+        // left is too little to be the picture.
+        Sequence{"TwoVideosLearnedInTurnOverMostOfTheZone",
+                 [] {
+                     return WithVideo(WithVideo(Lecture(), {0, 120, 300, 240}, Footage::Noise), {340, 120, 300, 240},
+                                      Footage::Noise, 2000);
+                 },
+                 250, 16000, {{1250, "A"}}},
         // Blank screens between slides are no slides, nor with noise over them.
         Sequence{"BlackBetweenSlides",
                  [] {
