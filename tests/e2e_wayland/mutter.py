@@ -109,3 +109,15 @@ class MutterTestCase(unittest.TestCase):
             stop_bus_services(self.bus, self.processes)
         for process in reversed(self.processes):
             stop(process)
+        self.unmount_left_behind()
+
+    def unmount_left_behind(self):
+        """The document portal, which the bus starts for the other portals, mounts its
+        FUSE file system in the test's home and leaves it mounted once it is stopped: the
+        machine would keep a dead mount for every test, and the home could not be removed."""
+        prefix = str(self.scratch) + "/"
+        with open("/proc/self/mounts", encoding="utf-8") as mounts:
+            points = [line.split()[1] for line in mounts if line.split()[1].startswith(prefix)]
+        for point in sorted(points, reverse=True):
+            subprocess.run(["umount", "--lazy", point], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=30, check=False)
