@@ -1,10 +1,10 @@
 #include "pdf/png_chunks.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "pdf/crc32.h"
 
 namespace png_chunks {
 
@@ -18,17 +18,6 @@ constexpr std::size_t BufferSize = 256 * 1024;
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    // zlib takes at most a uInt at a time.
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, data, piece));
-        data += piece;
-        size -= piece;
-    }
-    return crc;
 }
 
 bool IsType(const std::uint8_t* type, const char (&name)[5]) { return std::memcmp(type, name, 4) == 0; }
@@ -60,7 +49,7 @@ Layout ReadHeader(Source& file) {
     if (read >= 8 && !IsType(&chunk[4], "IHDR")) throw Error(ErrorKind::Malformed);
     if (read < chunk.size()) throw Error(ErrorKind::Truncated);
     if (BigEndian32(chunk.data()) != HeaderSize) throw Error(ErrorKind::Malformed);
-    if (Crc(0, &chunk[4], 4 + HeaderSize) != BigEndian32(&chunk[8 + HeaderSize])) throw Error(ErrorKind::BadCrc);
+    if (checksum::Crc32(0, &chunk[4], 4 + HeaderSize) != BigEndian32(&chunk[8 + HeaderSize])) throw Error(ErrorKind::BadCrc);
 
     const std::uint8_t* data = &chunk[8];
     Layout layout;
@@ -109,7 +98,7 @@ Layout ReadLayout(Source& file) {
                 throw Error(ErrorKind::Malformed);
             std::array<std::uint8_t, 4> crc;
             if (file.ReadAt(offset + 8, crc.data(), crc.size()) < crc.size()) throw Error(ErrorKind::Truncated);
-            if (Crc(0, type, 4) != BigEndian32(crc.data())) throw Error(ErrorKind::BadCrc);
+            if (checksum::Crc32(0, type, 4) != BigEndian32(crc.data())) throw Error(ErrorKind::BadCrc);
             return layout;  // whatever follows IEND is no part of the picture
         }
         if (IsType(type, "IDAT")) {
@@ -130,7 +119,7 @@ Layout ReadLayout(Source& file) {
 ImageData::ImageData(Source& file, const Layout& layout)
     : file_(file),
       layout_(layout),
-      buffer_(std::make_unique<std::uint8_t[]>(BufferSize)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize)),
       fileOffset_(layout.FirstImageChunk),
       dataLeft_(layout.ImageDataBytes) {}
 
@@ -155,7 +144,7 @@ std::span<const std::uint8_t> ImageData::Next() {
             // The first pass counted the data of one run of IDAT chunks.
             if (!IsType(header + 4, "IDAT") || BigEndian32(header) > dataLeft_) throw Error(ErrorKind::ChangedWhileRead);
             chunkLeft_ = BigEndian32(header);
-            crc_ = Crc(0, header + 4, 4);
+            crc_ = checksum::Crc32(0, header + 4, 4);
             start_ += 8;
             inChunk_ = true;
         }
@@ -163,7 +152,7 @@ std::span<const std::uint8_t> ImageData::Next() {
             if (Gather(1) == 0) throw Error(ErrorKind::Truncated);
             const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunkLeft_, end_ - start_));
             const std::span<const std::uint8_t> piece(buffer_.get() + start_, size);
-            crc_ = Crc(crc_, piece.data(), size);
+            crc_ = checksum::Crc32(crc_, piece.data(), size);
             start_ += size;
             chunkLeft_ -= size;
             dataLeft_ -= size;
