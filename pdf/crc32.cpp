@@ -82,16 +82,22 @@ CRC32_CLMUL __m128i Load(const std::uint8_t* data) { return _mm_loadu_si128(rein
 
 CRC32_CLMUL std::uint32_t Crc32ByFolding(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
     if (size < 64) return Crc32WithZlib(crc, data, size);
-    // The register's starting value, inverted, counts as added to the first four bytes.
-    __m128i lanes[4] = {_mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(~crc))), Load(data + 16),
-                        Load(data + 32), Load(data + 48)};
+    // Four lanes of 16 bytes each, folded 64 bytes on at a time, so that each waits on
+    // the multiplication of its own alone. The register's starting value, inverted,
+    // counts as added to the first four bytes.
+    __m128i lane0 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(~crc)));
+    __m128i lane1 = Load(data + 16), lane2 = Load(data + 32), lane3 = Load(data + 48);
     data += 64;
     size -= 64;
     const __m128i by512 = Constants(By512);
-    for (; size >= 64; data += 64, size -= 64)
-        for (int lane = 0; lane < 4; ++lane) lanes[lane] = Fold(lanes[lane], by512, Load(data + 16 * lane));
+    for (; size >= 64; data += 64, size -= 64) {
+        lane0 = Fold(lane0, by512, Load(data));
+        lane1 = Fold(lane1, by512, Load(data + 16));
+        lane2 = Fold(lane2, by512, Load(data + 32));
+        lane3 = Fold(lane3, by512, Load(data + 48));
+    }
     const __m128i by128 = Constants(By128);
-    __m128i folded = Fold(Fold(Fold(lanes[0], by128, lanes[1]), by128, lanes[2]), by128, lanes[3]);
+    __m128i folded = Fold(Fold(Fold(lane0, by128, lane1), by128, lane2), by128, lane3);
     for (; size >= 16; data += 16, size -= 16) folded = Fold(folded, by128, Load(data));
 
     alignas(16) std::uint8_t bytes[16];
