@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <cpuid.h>
-#endif
-
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "processor_features.h"
 
 namespace {
 
@@ -55,7 +53,8 @@ TEST(Crc32, EveryLengthAndAlignmentAroundTheFoldingSteps) {
             const auto before = static_cast<std::uint32_t>(random());
             const std::uint32_t expected = Reference(before, bytes.data() + offset, size);
             for (Crc32Function crc : Implementations())
-                EXPECT_EQ(crc(before, bytes.data() + offset, size), expected) << "size " << size << ", offset " << offset;
+                EXPECT_EQ(crc(before, bytes.data() + offset, size), expected)
+                    << "size " << size << ", offset " << offset;
         }
 }
 
@@ -71,28 +70,16 @@ TEST(Crc32, PiecesGiveTheWholesCrc) {
         }
 }
 
-// Carry-less multiplication as the processor running the test says, read with the
-// cpuid instruction here rather than through the compiler's check that the reader uses;
-// under QEMU it is the emulated processor's word.
-std::optional<bool> ProcessorHasClmul() {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    return (ecx & bit_PCLMUL) != 0;
-#else
-    return std::nullopt;
-#endif
-}
-
 // A wrong "yes" would stop the program on processors without the instruction; a wrong
 // "no" would leave the folding untested above. scripts/test-32bit.sh runs the 32-bit
 // tests on emulated processors with and without it, and says which it chose.
 TEST(Crc32, ClmulIsDetectedExactlyWhenTheProcessorHasIt) {
-    const std::optional<bool> processor = ProcessorHasClmul();
-    if (!processor) GTEST_SKIP() << "not an x86 processor; HasClmul() says " << checksum::HasClmul();
-    EXPECT_EQ(checksum::HasClmul(), *processor);
+    const std::optional<bool> processorSays = processor::Has(processor::CarryLessMultiplication);
+    if (!processorSays) GTEST_SKIP() << "not an x86 processor; HasClmul() says " << checksum::HasClmul();
+    EXPECT_EQ(checksum::HasClmul(), *processorSays);
     if (const char* expected = std::getenv("ORBALISE_EXPECT_CLMUL")) {
-        EXPECT_EQ(*processor, std::string(expected) == "1") << "not the processor chosen: ORBALISE_EXPECT_CLMUL=" << expected;
+        EXPECT_EQ(*processorSays, std::string(expected) == "1")
+            << "not the processor chosen: ORBALISE_EXPECT_CLMUL=" << expected;
     }
 }
 
