@@ -1,10 +1,12 @@
 // The PDF of a folder's snapshots ("Créer le PDF": the PNG files' image data copied
 // into the PDF as it is, staged, flushed and renamed) against the platform's own copy
-// of the same files (cp natively, CopyFileW on Windows): 200 desktop-like snapshots of
+// of the same files (cp natively, CopyFileW on Windows), both as it leaves them and
+// then put on the disk as the PDF is (sync of the copies and their folder natively,
+// FlushFileBuffers of each copy on Windows): 200 desktop-like snapshots of
 // 1920 x 1080, each a little different, written by the program's PNG writer into
 // FOLDER, taking turns (at least ROUNDS, and more until SECONDS have passed); PASSES
 // times. Figures: the wall clock of each, and natively the CPU time too (the PDF's
-// thread against cp's whole process).
+// thread against the processes of cp and sync).
 //
 //   pdf_benchmark FOLDER [ROUNDS [SECONDS [PASSES]]]   defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
@@ -86,31 +88,59 @@ std::optional<double> PlatformCopy(const std::vector<fs::path>& files, const fs:
     return std::nullopt;
 }
 
+// Each copy put on the disk, as the PDF is before it has its name.
+std::optional<double> PutOnDisk(const std::vector<fs::path>& files, const fs::path& in) {
+    for (const fs::path& file : files) {
+        const HANDLE copy = CreateFileW((in / file.filename()).wstring().c_str(), GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
+        if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+        if (!flushed) {
+            std::fprintf(stderr, "FlushFileBuffers failed: %lu\n", GetLastError());
+            std::exit(1);
+        }
+    }
+    return std::nullopt;
+}
+
 #else
 
-// One cp for all the files, as a person copies a folder's snapshots; its CPU time,
-// what its process computed.
-std::optional<double> PlatformCopy(const std::vector<fs::path>& files, const fs::path& to) {
-    std::vector<std::string> arguments{"cp"};
-    for (const fs::path& file : files) arguments.push_back(file.string());
-    arguments.push_back(to.string() + "/");
+// Runs a command to its end; its CPU time, what its process computed.
+double RunCommand(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("cp");
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
         std::exit(1);
     }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "cp failed\n");
+        std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
     const auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One cp for all the files, as a person copies a folder's snapshots.
+std::optional<double> PlatformCopy(const std::vector<fs::path>& files, const fs::path& to) {
+    std::vector<std::string> arguments{"cp"};
+    for (const fs::path& file : files) arguments.push_back(file.string());
+    arguments.push_back(to.string() + "/");
+    return RunCommand(std::move(arguments));
+}
+
+// Each copy put on the disk with sync, then the folder that names them, as the PDF is
+// before and after it has its name.
+std::optional<double> PutOnDisk(const std::vector<fs::path>& files, const fs::path& in) {
+    std::vector<std::string> arguments{"sync"};
+    for (const fs::path& file : files) arguments.push_back((in / file.filename()).string());
+    arguments.push_back(in.string());
+    return RunCommand(std::move(arguments));
 }
 
 #endif
@@ -152,7 +182,8 @@ int main(int argc, char** argv) {
 
     bench::Stability stability;
     for (int pass = 1; pass <= schedule->passes; ++pass) {
-        std::vector<double> copyCpuMs;
+        // What the copies' processes computed, round by round, warm-up included.
+        std::vector<double> copyCpuMs, flushedCopyCpuMs;
         std::uint64_t pdfBytes = 0;
         const std::vector<bench::Contender> contenders{
             {[&] {
@@ -171,25 +202,35 @@ int main(int argc, char** argv) {
                  if (const std::optional<double> cpu = PlatformCopy(files, copies)) copyCpuMs.push_back(*cpu);
              },
              [&] { RemoveAllIn(copies); }},
+            {[&] {
+                 const std::optional<double> copied = PlatformCopy(files, copies);
+                 const std::optional<double> flushed = PutOnDisk(files, copies);
+                 if (copied && flushed) flushedCopyCpuMs.push_back(*copied + *flushed);
+             },
+             [&] { RemoveAllIn(copies); }},
         };
         const std::vector<bench::Samples> samples = bench::Interleave(contenders, schedule->plan);
         const bench::Samples& pdf = samples[0];
-        const bench::Samples& copy = samples[1];
         std::printf("\nPass %d of %d, %zu rounds; the PDF is %.1f MB\n", pass, schedule->passes, pdf.wallMs.size(),
                     static_cast<double>(pdfBytes) / 1e6);
-        std::printf("  wall clock, ms:  PDF %s   copy %s\n", bench::SpreadText(bench::Summarize(pdf.wallMs), 1).c_str(),
-                    bench::SpreadText(bench::Summarize(copy.wallMs), 1).c_str());
-        const bench::Spread wall = bench::Summarize(bench::Ratios(pdf.wallMs, copy.wallMs));
-        std::printf("  PDF / copy, wall clock:             %s\n", bench::SpreadText(wall, 3).c_str());
-        stability.Add("PDF / copy, wall clock", wall.median);
-        if (!copyCpuMs.empty()) {
-            const std::vector<double> copyCpu = bench::TimedRounds(copyCpuMs);
-            std::printf("  CPU, ms:         PDF %s   copy %s\n", bench::SpreadText(bench::Summarize(pdf.cpuMs), 1).c_str(),
-                        bench::SpreadText(bench::Summarize(copyCpu), 1).c_str());
+        std::printf("  wall clock, ms:  PDF %s\n", bench::SpreadText(bench::Summarize(pdf.wallMs), 1).c_str());
+        if (!copyCpuMs.empty())
+            std::printf("  CPU, ms:         PDF %s\n", bench::SpreadText(bench::Summarize(pdf.cpuMs), 1).c_str());
+        const auto compare = [&](const char* name, const bench::Samples& copy, const std::vector<double>& cpuMs) {
+            std::printf("  against the %s\n", name);
+            std::printf("    wall clock, ms: %s\n", bench::SpreadText(bench::Summarize(copy.wallMs), 1).c_str());
+            const bench::Spread wall = bench::Summarize(bench::Ratios(pdf.wallMs, copy.wallMs));
+            std::printf("    PDF / copy, wall clock:             %s\n", bench::SpreadText(wall, 3).c_str());
+            stability.Add(std::string("PDF / ") + name + ", wall clock", wall.median);
+            if (cpuMs.empty()) return;
+            const std::vector<double> copyCpu = bench::TimedRounds(cpuMs);
+            std::printf("    CPU, ms:        %s\n", bench::SpreadText(bench::Summarize(copyCpu), 1).c_str());
             const bench::Spread cpu = bench::Summarize(bench::Ratios(pdf.cpuMs, copyCpu));
-            std::printf("  PDF / copy, CPU (thread / process): %s\n", bench::SpreadText(cpu, 3).c_str());
-            stability.Add("PDF / copy, CPU", cpu.median);
-        }
+            std::printf("    PDF / copy, CPU (thread / processes): %s\n", bench::SpreadText(cpu, 3).c_str());
+            stability.Add(std::string("PDF / ") + name + ", CPU", cpu.median);
+        };
+        compare("copy", samples[1], copyCpuMs);
+        compare("copy put on the disk", samples[2], flushedCopyCpuMs);
         std::fflush(stdout);
     }
     stability.Print("Stability: each pass's median");

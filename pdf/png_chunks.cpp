@@ -1,10 +1,10 @@
 #include "pdf/png_chunks.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "pdf/crc32.h"
 
 namespace png_chunks {
 
@@ -14,21 +14,9 @@ constexpr std::array<std::uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n',
 constexpr std::uint32_t LargestChunk = 0x7FFFFFFF;  // PNG's limit, for lengths and sizes alike
 constexpr std::uint32_t HeaderSize = 13;
 constexpr std::size_t ChunkFrame = 12;  // length and type before the data, CRC-32 after
-constexpr std::size_t BufferSize = 256 * 1024;
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    // zlib takes at most a uInt at a time.
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, data, piece));
-        data += piece;
-        size -= piece;
-    }
-    return crc;
 }
 
 bool IsType(const std::uint8_t* type, const char (&name)[5]) { return std::memcmp(type, name, 4) == 0; }
@@ -44,9 +32,9 @@ struct ChunkHeader {
 };
 
 // The chunk header at `offset`; Truncated where the file ends before it.
-ChunkHeader ReadChunkHeader(Source& file, std::uint64_t offset) {
-    std::array<std::uint8_t, 8> bytes;
-    if (file.ReadAt(offset, bytes.data(), bytes.size()) < bytes.size()) throw Error(ErrorKind::Truncated);
+ChunkHeader ReadChunkHeader(Source& file, ReadBuffer& buffer, std::uint64_t offset) {
+    const std::span<const std::uint8_t> bytes = buffer.Together(file, offset, 8);
+    if (bytes.size() < 8) throw Error(ErrorKind::Truncated);
     ChunkHeader header{BigEndian32(bytes.data()), {bytes[4], bytes[5], bytes[6], bytes[7]}};
     if (header.length > LargestChunk || !std::all_of(header.type.begin(), header.type.end(), IsLetter))
         throw Error(ErrorKind::Malformed);
@@ -54,13 +42,13 @@ ChunkHeader ReadChunkHeader(Source& file, std::uint64_t offset) {
 }
 
 // IHDR, the first chunk: the picture's size and how its samples are laid out.
-Layout ReadHeader(Source& file) {
-    std::array<std::uint8_t, ChunkFrame + HeaderSize> chunk;
-    const std::size_t read = file.ReadAt(Signature.size(), chunk.data(), chunk.size());
-    if (read >= 8 && !IsType(&chunk[4], "IHDR")) throw Error(ErrorKind::Malformed);
-    if (read < chunk.size()) throw Error(ErrorKind::Truncated);
+Layout ReadHeader(Source& file, ReadBuffer& buffer) {
+    const std::span<const std::uint8_t> chunk = buffer.Together(file, Signature.size(), ChunkFrame + HeaderSize);
+    if (chunk.size() >= 8 && !IsType(&chunk[4], "IHDR")) throw Error(ErrorKind::Malformed);
+    if (chunk.size() < ChunkFrame + HeaderSize) throw Error(ErrorKind::Truncated);
     if (BigEndian32(chunk.data()) != HeaderSize) throw Error(ErrorKind::Malformed);
-    if (Crc(0, &chunk[4], 4 + HeaderSize) != BigEndian32(&chunk[8 + HeaderSize])) throw Error(ErrorKind::BadCrc);
+    if (checksum::Crc32(0, &chunk[4], 4 + HeaderSize) != BigEndian32(&chunk[8 + HeaderSize]))
+        throw Error(ErrorKind::BadCrc);
 
     const std::uint8_t* data = &chunk[8];
     Layout layout;
@@ -93,23 +81,46 @@ const char* Error::what() const noexcept {
     return "png: error";
 }
 
-Layout ReadLayout(Source& file) {
-    std::array<std::uint8_t, Signature.size()> signature{};
-    if (file.ReadAt(0, signature.data(), signature.size()) < signature.size() || signature != Signature)
+ReadBuffer::ReadBuffer(std::size_t capacity)
+    : capacity_(std::max(capacity, SmallestCapacity)),
+      bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+
+void ReadBuffer::Fill(Source& file, std::uint64_t offset) {
+    held_ = 0;  // nothing, should the read throw
+    start_ = offset;
+    held_ = file.ReadAt(offset, bytes_.get(), capacity_);
+}
+
+std::span<const std::uint8_t> ReadBuffer::Together(Source& file, std::uint64_t offset, std::size_t size) {
+    if (offset < start_ || offset - start_ > held_ || held_ - (offset - start_) < size) Fill(file, offset);
+    const auto at = static_cast<std::size_t>(offset - start_);
+    return {bytes_.get() + at, std::min(size, held_ - at)};
+}
+
+std::span<const std::uint8_t> ReadBuffer::Some(Source& file, std::uint64_t offset, std::size_t size) {
+    if (offset < start_ || offset - start_ >= held_) Fill(file, offset);
+    const auto at = static_cast<std::size_t>(offset - start_);
+    return {bytes_.get() + at, std::min(size, held_ - at)};
+}
+
+Layout ReadLayout(Source& file, ReadBuffer& buffer) {
+    buffer.Forget();
+    const std::span<const std::uint8_t> signature = buffer.Together(file, 0, Signature.size());
+    if (!std::equal(signature.begin(), signature.end(), Signature.begin(), Signature.end()))
         throw Error(ErrorKind::NotPng);
-    Layout layout = ReadHeader(file);
+    Layout layout = ReadHeader(file, buffer);
 
     enum class ImageChunks { NotYet, Coming, Over } imageChunks = ImageChunks::NotYet;
     std::uint64_t offset = Signature.size() + ChunkFrame + HeaderSize;
     for (;;) {
-        const ChunkHeader chunk = ReadChunkHeader(file, offset);
+        const ChunkHeader chunk = ReadChunkHeader(file, buffer, offset);
         const std::uint8_t* type = chunk.type.data();
         if (IsType(type, "IEND")) {
             if (chunk.length != 0 || imageChunks == ImageChunks::NotYet || layout.ImageDataBytes == 0)
                 throw Error(ErrorKind::Malformed);
-            std::array<std::uint8_t, 4> crc;
-            if (file.ReadAt(offset + 8, crc.data(), crc.size()) < crc.size()) throw Error(ErrorKind::Truncated);
-            if (Crc(0, type, 4) != BigEndian32(crc.data())) throw Error(ErrorKind::BadCrc);
+            const std::span<const std::uint8_t> crc = buffer.Together(file, offset + 8, 4);
+            if (crc.size() < 4) throw Error(ErrorKind::Truncated);
+            if (checksum::Crc32(0, type, 4) != BigEndian32(crc.data())) throw Error(ErrorKind::BadCrc);
             return layout;  // whatever follows IEND is no part of the picture
         }
         if (IsType(type, "IDAT")) {
@@ -127,51 +138,37 @@ Layout ReadLayout(Source& file) {
     }
 }
 
-ImageData::ImageData(Source& file, const Layout& layout)
-    : file_(file),
-      layout_(layout),
-      buffer_(std::make_unique<std::uint8_t[]>(BufferSize)),
-      fileOffset_(layout.FirstImageChunk),
-      dataLeft_(layout.ImageDataBytes) {}
-
-ImageData::~ImageData() = default;
-
-std::size_t ImageData::Gather(std::size_t size) {
-    if (end_ - start_ >= size) return size;
-    std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
-    end_ -= start_;
-    start_ = 0;
-    const std::size_t read = file_.ReadAt(fileOffset_, buffer_.get() + end_, BufferSize - end_);
-    end_ += read;
-    fileOffset_ += read;
-    return std::min(size, end_);
-}
+ImageData::ImageData(Source& file, const Layout& layout, ReadBuffer& buffer)
+    : file_(file), buffer_(buffer), offset_(layout.FirstImageChunk), dataLeft_(layout.ImageDataBytes) {}
 
 std::span<const std::uint8_t> ImageData::Next() {
     while (dataLeft_ > 0 || inChunk_) {
         if (!inChunk_) {
-            if (Gather(8) < 8) throw Error(ErrorKind::Truncated);
-            const std::uint8_t* header = buffer_.get() + start_;
+            const std::span<const std::uint8_t> header = buffer_.Together(file_, offset_, 8);
+            if (header.size() < 8) throw Error(ErrorKind::Truncated);
             // The first pass counted the data of one run of IDAT chunks.
-            if (!IsType(header + 4, "IDAT") || BigEndian32(header) > dataLeft_) throw Error(ErrorKind::ChangedWhileRead);
-            chunkLeft_ = BigEndian32(header);
-            crc_ = Crc(0, header + 4, 4);
-            start_ += 8;
+            if (!IsType(&header[4], "IDAT") || BigEndian32(header.data()) > dataLeft_)
+                throw Error(ErrorKind::ChangedWhileRead);
+            chunkLeft_ = BigEndian32(header.data());
+            crc_ = checksum::Crc32(0, &header[4], 4);
+            offset_ += 8;
             inChunk_ = true;
         }
         if (chunkLeft_ > 0) {
-            if (Gather(1) == 0) throw Error(ErrorKind::Truncated);
-            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunkLeft_, end_ - start_));
-            const std::span<const std::uint8_t> piece(buffer_.get() + start_, size);
-            crc_ = Crc(crc_, piece.data(), size);
-            start_ += size;
-            chunkLeft_ -= size;
-            dataLeft_ -= size;
+            // A chunk's length is at most 2^31 - 1, a size even in 32 bits.
+            const std::span<const std::uint8_t> piece =
+                buffer_.Some(file_, offset_, static_cast<std::size_t>(chunkLeft_));
+            if (piece.empty()) throw Error(ErrorKind::Truncated);
+            crc_ = checksum::Crc32(crc_, piece.data(), piece.size());
+            offset_ += piece.size();
+            chunkLeft_ -= piece.size();
+            dataLeft_ -= piece.size();
             return piece;
         }
-        if (Gather(4) < 4) throw Error(ErrorKind::Truncated);
-        if (BigEndian32(buffer_.get() + start_) != crc_) throw Error(ErrorKind::BadCrc);
-        start_ += 4;
+        const std::span<const std::uint8_t> crc = buffer_.Together(file_, offset_, 4);
+        if (crc.size() < 4) throw Error(ErrorKind::Truncated);
+        if (BigEndian32(crc.data()) != crc_) throw Error(ErrorKind::BadCrc);
+        offset_ += 4;
         inChunk_ = false;
     }
     return {};

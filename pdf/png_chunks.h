@@ -5,12 +5,15 @@
 // chunks as it is, each row led by its own filter type byte, so nothing is decoded:
 // the reader only finds the chunks, checks them, and hands their data on.
 //
-// It reads in two passes over a file it can seek in. ReadLayout walks from chunk
-// header to chunk header, reading only IHDR's data, to learn the picture's size and
-// how many bytes of image data there are, which a PDF states before them; ImageData
-// then reads the IDAT chunks through a buffer, checking each CRC-32, and hands their
-// data on piece by piece. Chunks that a picture can do without (ancillary ones, and
-// a suggested palette) are skipped without being read.
+// It reads in two passes over a file it can seek in, through one ReadBuffer. ReadLayout
+// walks from chunk header to chunk header, looking only at IHDR's data, to learn the
+// picture's size and how many bytes of image data there are, which a PDF states before
+// them; ImageData then walks the IDAT chunks, checking each CRC-32, and hands their data
+// on piece by piece, straight from the buffer. A file that fits in the buffer is read
+// once, in one piece: where each read is costly (a round trip to the server under
+// Wine) that is most of the time. Chunks that a picture can do without (ancillary
+// ones, and a suggested palette) are skipped, and read only where the buffer holds
+// them anyway.
 //
 // It knows nothing of windows or of the program's messages: it reports its own kinds
 // of error.
@@ -54,6 +57,38 @@ public:
     virtual std::size_t ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) = 0;
 };
 
+// A window on a file: its bytes from one offset on, as many as it holds. One serves file
+// after file, so that its memory is taken once.
+class ReadBuffer {
+public:
+    // A snapshot of a 3840 x 2160 screen fits, most often; only what a file fills is
+    // ever touched.
+    static constexpr std::size_t DefaultCapacity = std::size_t{4} << 20;
+    // Enough for the most that the reader needs together: IHDR's chunk.
+    static constexpr std::size_t SmallestCapacity = 32;
+
+    explicit ReadBuffer(std::size_t capacity = DefaultCapacity);
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+    // `size` bytes from `offset` on, together (at most the capacity); fewer only where
+    // the file ends.
+    std::span<const std::uint8_t> Together(Source& file, std::uint64_t offset, std::size_t size);
+    // From `offset` on, as many of `size` bytes as are held after one read at most; none
+    // only at the file's end.
+    std::span<const std::uint8_t> Some(Source& file, std::uint64_t offset, std::size_t size);
+    // Another file comes: what it holds is read anew.
+    void Forget() { held_ = 0; }
+
+private:
+    void Fill(Source& file, std::uint64_t offset);
+
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::uint64_t start_ = 0;  // the file's offset of bytes_[0]
+    std::size_t held_ = 0;
+};
+
 struct Layout {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
@@ -63,36 +98,28 @@ struct Layout {
     std::uint64_t ImageDataBytes = 0;
 };
 
-// The first pass. Throws Error for a file that is not such a PNG, or is not whole;
-// lets the source's errors through.
-Layout ReadLayout(Source& file);
+// The first pass, through `buffer`, which forgets what it held. Throws Error for a file
+// that is not such a PNG, or is not whole; lets the source's errors through.
+Layout ReadLayout(Source& file, ReadBuffer& buffer);
 
 // The second pass: the IDAT chunks' data in order, in pieces, from the file that
-// ReadLayout found `layout` in.
+// ReadLayout found `layout` in, through the same buffer, which may still hold it.
 class ImageData {
 public:
-    ImageData(Source& file, const Layout& layout);
-    ~ImageData();
+    ImageData(Source& file, const Layout& layout, ReadBuffer& buffer);
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
 
     // The next piece, valid until the next call; empty once all the data has come.
-    // Throws Error when a chunk fails its CRC-32 or the file is not what ReadLayout
-    // found any more (ChangedWhileRead, or Truncated); a piece may have been handed on
-    // before its chunk's CRC-32 was read.
+    // Throws Error when a chunk fails its CRC-32 or the file, read again where the
+    // buffer did not hold it, is not what ReadLayout found any more (ChangedWhileRead,
+    // or Truncated); a piece may have been handed on before its chunk's CRC-32 was read.
     std::span<const std::uint8_t> Next();
 
 private:
-    // Makes `size` bytes from the read position on lie in the buffer, one after the
-    // other; fewer only at the file's end.
-    std::size_t Gather(std::size_t size);
-
     Source& file_;
-    const Layout layout_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t start_ = 0;  // the read position in the buffer
-    std::size_t end_ = 0;    // where the bytes read so far end in the buffer
-    std::uint64_t fileOffset_;  // the file's offset of buffer_[end_]
+    ReadBuffer& buffer_;
+    std::uint64_t offset_;          // in the file, of what comes next
     std::uint64_t chunkLeft_ = 0;   // data of the current IDAT chunk not handed on yet
     std::uint64_t dataLeft_;        // data of all the IDAT chunks not handed on yet
     std::uint32_t crc_ = 0;         // of the current chunk so far

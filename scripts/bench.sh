@@ -30,9 +30,10 @@
 #      FlushFileBuffers, before the rename and after it (wall clock); then 1000 small
 #      snapshots, for leaks.
 #   7. The PDF of a folder's 200 snapshots of 1920 x 1080 against copying the same
-#      files, natively against cp (wall clock, and CPU: the PDF's thread against cp's
-#      process) on the disk that holds build/ and on a tmpfs, and under Wine against
-#      CopyFileW (wall clock).
+#      files, the copies as the copy leaves them and then put on the disk as the PDF is:
+#      natively against cp, then sync (wall clock, and CPU: the PDF's thread against
+#      their processes) on the disk that holds build/ and on a tmpfs, and under Wine
+#      against CopyFileW, then FlushFileBuffers (wall clock).
 #
 #   scripts/bench.sh [ROUNDS [SECONDS [PASSES]]]     defaults: 15 rounds, 10 s, 3 passes
 set -euo pipefail

@@ -2,9 +2,10 @@
 # Builds the portable code and its unit tests as 32-bit x86 Linux code (the pointer and
 # size_t width of the Windows program) and runs them: natively where the kernel runs
 # 32-bit programs, else under QEMU user mode, and in any case once more on an emulated
-# processor that differs from this one in SSSE3, since the PNG writer picks its row
-# filter by that at run time; and the row filters' tests on an emulated processor with
-# SSE3 but not SSSE3, where mistaking one for the other would be an illegal instruction.
+# processor that differs from this one in SSSE3 and carry-less multiplication, since the
+# PNG writer picks its row filter and the PDF's reader of PNG files its CRC-32 by those
+# at run time; and the row filters' tests on an emulated processor with SSE3 but not
+# SSSE3, where mistaking one for the other would be an illegal instruction.
 #
 #   scripts/test-32bit.sh [--no-build] [--build-dir DIR] [ctest arguments…]
 #
@@ -39,12 +40,13 @@ build=$(cd "$build" && pwd)
 tests=$build/tests/unit_tests
 ctest_args=(--test-dir "$build" --output-on-failure --no-tests=error "$@")
 
-# QEMU's models on either side of SSSE3: Nehalem has it, a Pentium III has not even SSE2,
-# which also shows that nothing outside the SSSE3 filter needs more than an i686. A Core
+# QEMU's models on either side of SSSE3 and carry-less multiplication (PCLMULQDQ):
+# Westmere has both, a Pentium III has not even SSE2, which also shows that nothing
+# outside the SSSE3 filter and the folding CRC-32 needs more than an i686. A Core
 # Duo has SSE3 but not SSSE3: only the tests of the row filters and of the writer that
 # picks one run there.
-with_ssse3=Nehalem
-without_ssse3=pentium3
+with_both=Westmere
+without_either=pentium3
 sse3_only=coreduo
 row_filter_tests='BgrxFilters.*:Formats/PngWriterBitmaps.*'
 
@@ -67,10 +69,12 @@ if [ "$mode" = auto ]; then
 fi
 
 run_native() {
-  local ssse3=0
+  local ssse3=0 clmul=0
   grep -qw ssse3 /proc/cpuinfo && ssse3=1
-  echo "== 32-bit unit tests: mode native (this kernel runs 32-bit programs), this processor, SSSE3=$ssse3"
-  ORBALISE_EXPECT_SSSE3=$ssse3 ctest "${ctest_args[@]}"
+  grep -qw pclmulqdq /proc/cpuinfo && clmul=1
+  echo "== 32-bit unit tests: mode native (this kernel runs 32-bit programs), this processor, SSSE3=$ssse3," \
+    "PCLMULQDQ=$clmul"
+  ORBALISE_EXPECT_SSSE3=$ssse3 ORBALISE_EXPECT_CLMUL=$clmul ctest "${ctest_args[@]}"
 }
 
 # In a user namespace of its own, with its own mount namespace: binfmt_misc has one
@@ -78,12 +82,13 @@ run_native() {
 # seen by this run's processes only, and never by the machine's. Without --user, even
 # as root in a private mount namespace, the mount would be the machine's own instance.
 # F opens QEMU once, at registration, so that the handler needs no path to it later.
-run_qemu() {  # cpu ssse3 [gtest filter]
+run_qemu() {  # cpu ssse3-and-pclmulqdq [gtest filter]
   local qemu
   qemu=$(command -v qemu-i386-static) || { echo "error: qemu-i386-static is missing (qemu-user-static)" >&2; return 1; }
-  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1, SSSE3=$2${3:+, tests $3}"
+  echo "== 32-bit unit tests: mode qemu (binfmt_misc of a private user namespace -> $qemu), QEMU_CPU=$1," \
+    "SSSE3=$2, PCLMULQDQ=$2${3:+, tests $3}"
   unshare --user --map-root-user --mount --propagation private -- \
-    env QEMU_CPU="$1" ORBALISE_EXPECT_SSSE3="$2" bash -euo pipefail -c '
+    env QEMU_CPU="$1" ORBALISE_EXPECT_SSSE3="$2" ORBALISE_EXPECT_CLMUL="$2" bash -euo pipefail -c '
       binfmt=/proc/sys/fs/binfmt_misc
       mount -t binfmt_misc binfmt_misc "$binfmt" ||
         { echo "error: no binfmt_misc of its own in a user namespace (Linux 6.7 or later needed)" >&2; exit 1; }
@@ -101,19 +106,23 @@ run_qemu() {  # cpu ssse3 [gtest filter]
 case $mode in
   native)
     run_native
-    # This processor decides which row filter the native run took; the other one runs
-    # on an emulated processor, where QEMU is there to run it.
+    # This processor decides which row filter and CRC-32 the native run took; the others
+    # run on an emulated processor, where QEMU is there to run it.
     if command -v qemu-i386-static >/dev/null; then
-      if grep -qw ssse3 /proc/cpuinfo; then run_qemu $without_ssse3 0; else run_qemu $with_ssse3 1; fi
+      if grep -qw ssse3 /proc/cpuinfo && grep -qw pclmulqdq /proc/cpuinfo; then
+        run_qemu $without_either 0
+      else
+        run_qemu $with_both 1
+      fi
       run_qemu $sse3_only 0 "$row_filter_tests"
     else
-      echo "note: qemu-i386-static is missing: the row filter of processors unlike this one is not tested"
+      echo "note: qemu-i386-static is missing: the row filter and CRC-32 of processors unlike this one are not tested"
     fi
     ;;
   qemu)
     [ $# -eq 0 ] || echo "note: the ctest arguments apply to the native pass only, and there is none here"
-    run_qemu $with_ssse3 1
-    run_qemu $without_ssse3 0
+    run_qemu $with_both 1
+    run_qemu $without_either 0
     run_qemu $sse3_only 0 "$row_filter_tests"
     ;;
   *)

@@ -71,6 +71,7 @@ CapturesPdf TryWriting(const std::wstring& folder, const std::vector<std::int32_
     ui::StagedFile file(folder, ui::PathCombine(folder, pdf::CapturesPdfName(numbers.front(), numbers.back(), 1)));
     StagedFileSink sink(file);
     pdf::Writer writer(sink);
+    png_chunks::ReadBuffer buffer;
     CapturesPdf made;
     std::optional<std::int32_t> first;
     std::int32_t last = 0;
@@ -83,7 +84,7 @@ CapturesPdf TryWriting(const std::wstring& folder, const std::vector<std::int32_
         png_chunks::Layout layout;
         try {
             source.emplace(ui::PathCombine(folder, CaptureFileName(number)));
-            layout = png_chunks::ReadLayout(*source);
+            layout = png_chunks::ReadLayout(*source, buffer);
         } catch (const png_chunks::Error& error) {
             made.LeftOut.push_back({number, ProblemWith(error.Kind())});
             continue;
@@ -93,7 +94,7 @@ CapturesPdf TryWriting(const std::wstring& folder, const std::vector<std::int32_
         }
         writer.BeginPage(layout.Width, layout.Height, layout.ImageDataBytes);
         try {
-            png_chunks::ImageData data(*source, layout);
+            png_chunks::ImageData data(*source, layout, buffer);
             for (auto piece = data.Next(); !piece.empty(); piece = data.Next()) writer.ImageData(piece);
         } catch (const png_chunks::Error& error) {
             throw PageFailed{number, ProblemWith(error.Kind())};

@@ -20,23 +20,37 @@ namespace {
 using pngfile::Bytes;
 using png_chunks::ErrorKind;
 
+using png_chunks::ReadBuffer;
+
 // The image data that the reader hands on, all of it.
-Bytes AllImageData(png_chunks::Source& file, const png_chunks::Layout& layout) {
-    png_chunks::ImageData data(file, layout);
+Bytes AllImageData(png_chunks::Source& file, const png_chunks::Layout& layout, ReadBuffer& buffer) {
+    png_chunks::ImageData data(file, layout, buffer);
     Bytes all;
     for (auto piece = data.Next(); !piece.empty(); piece = data.Next()) all.insert(all.end(), piece.begin(), piece.end());
     return all;
 }
 
-// Both passes over a file; the error of either, if any.
+// Buffers that hold a whole file, and that hold only a few of its bytes at a time: a
+// chunk's header, data and CRC then lie across the ends of what the buffer holds, and
+// the second pass reads the file again.
+constexpr std::size_t Capacities[] = {ReadBuffer::SmallestCapacity, 33, 1000, ReadBuffer::DefaultCapacity};
+
+// Both passes over a file; the error of either, if any, the same whatever the buffer.
 std::optional<ErrorKind> ProblemWith(const Bytes& file) {
-    pngfile::MemoryFile source(file);
-    try {
-        AllImageData(source, png_chunks::ReadLayout(source));
-        return std::nullopt;
-    } catch (const png_chunks::Error& error) {
-        return error.Kind();
+    std::optional<std::optional<ErrorKind>> found;
+    for (const std::size_t capacity : Capacities) {
+        pngfile::MemoryFile source(file);
+        ReadBuffer buffer(capacity);
+        std::optional<ErrorKind> problem;
+        try {
+            AllImageData(source, png_chunks::ReadLayout(source, buffer), buffer);
+        } catch (const png_chunks::Error& error) {
+            problem = error.Kind();
+        }
+        if (found && *found != problem) ADD_FAILURE() << "another error with a buffer of " << capacity << " bytes";
+        found = problem;
     }
+    return *found;
 }
 
 struct RefusalCase {
@@ -175,19 +189,21 @@ TEST_P(Accepted, HandsOnTheWholeZlibStream) {
     parts.push_back(c.trailing);
     pngfile::MemoryFile file(Join(parts));
 
-    const png_chunks::Layout layout = png_chunks::ReadLayout(file);
-    EXPECT_EQ(layout.Width, c.width);
-    EXPECT_EQ(layout.Height, c.height);
-    EXPECT_EQ(layout.ImageDataBytes, stream.size());
-    EXPECT_EQ(AllImageData(file, layout), stream);
+    for (const std::size_t capacity : Capacities) {
+        ReadBuffer buffer(capacity);
+        const png_chunks::Layout layout = png_chunks::ReadLayout(file, buffer);
+        EXPECT_EQ(layout.Width, c.width);
+        EXPECT_EQ(layout.Height, c.height);
+        EXPECT_EQ(layout.ImageDataBytes, stream.size());
+        EXPECT_EQ(AllImageData(file, layout, buffer), stream) << "a buffer of " << capacity << " bytes";
+    }
 }
 
 const AcceptedCase AcceptedCases[] = {
     {"OneChunk", 13, 7, [](const Bytes& s) { return SplitAt(s, {}); }, {}},
     {"ChunksOfOneByteAndNone", 13, 7, [](const Bytes& s) { return SplitAt(s, {1, 0, 1, 0, 7}); }, {}},
     {"EmptyChunkLast", 13, 7, [](const Bytes& s) { return std::vector<Bytes>{Chunk("IDAT", s), Chunk("IDAT", {})}; }, {}},
-    // Larger than the reader's buffer of 256 KiB, and chunks whose headers and CRCs
-    // lie across the ends of what the buffer holds.
+    // Larger than all but the largest buffer, in one chunk and in chunks of odd sizes.
     {"OneChunkLargerThanTheBuffer", 900, 400, [](const Bytes& s) { return SplitAt(s, {}); }, {}},
     {"ChunksAcrossTheBuffersEnds", 900, 400, [](const Bytes& s) { return SplitAt(s, {262088, 2, 5, 262139, 3}); }, {}},
     {"AncillaryChunksSkipped", 13, 7,
@@ -225,14 +241,31 @@ TEST(PngChunks, TakeThePngWritersOwnFiles) {
             EXPECT_GT(imageChunks, 2u);
         }
         pngfile::MemoryFile source(file);
-        const png_chunks::Layout layout = png_chunks::ReadLayout(source);
+        ReadBuffer buffer;
+        const png_chunks::Layout layout = png_chunks::ReadLayout(source, buffer);
         EXPECT_EQ(std::pair(layout.Width, layout.Height), std::pair(width, height));
         EXPECT_EQ(layout.FirstImageChunk, FirstImageChunk);
-        EXPECT_EQ(AllImageData(source, layout), stream);
+        EXPECT_EQ(AllImageData(source, layout, buffer), stream);
+        // Each read may be a round trip to a server: a file that fits is read once.
+        EXPECT_EQ(source.Reads(), 1u);
     }
 }
 
-// A file that another program rewrites between the two passes.
+// One buffer serves file after file: the second pass never hands on the bytes of the
+// file before, even where the two files are alike up to their image data.
+TEST(PngChunks, ABufferReadsEachFileAnew) {
+    ReadBuffer buffer;
+    const Bytes& s = Stream();
+    Bytes other = s;
+    other.back() ^= 1;
+    for (const Bytes* stream : std::vector<const Bytes*>{&s, &other, &s}) {
+        pngfile::MemoryFile file(Join({Signature(), Chunk("IHDR", Header(13, 7)), Chunk("IDAT", *stream), Iend()}));
+        EXPECT_EQ(AllImageData(file, png_chunks::ReadLayout(file, buffer), buffer), *stream);
+    }
+}
+
+// A file that another program rewrites between the two passes, where the second pass
+// reads it again: one larger than the buffer.
 TEST(PngChunks, AFileChangedBetweenThePassesIsRefused) {
     const Bytes& s = Stream();
     const Bytes before = Join({Signature(), Chunk("IHDR", Header(13, 7)), Chunk("IDAT", s), Iend()});
@@ -241,10 +274,11 @@ TEST(PngChunks, AFileChangedBetweenThePassesIsRefused) {
     const Bytes longer = Join({Signature(), Chunk("IHDR", Header(13, 7)), Chunk("IDAT", Join({s, {1, 2}})), Iend()});
     for (const Bytes* after : {&shorter, &otherLayout, &longer}) {
         pngfile::MemoryFile file(before);
-        const png_chunks::Layout layout = png_chunks::ReadLayout(file);
+        ReadBuffer buffer(ReadBuffer::SmallestCapacity);
+        const png_chunks::Layout layout = png_chunks::ReadLayout(file, buffer);
         file = pngfile::MemoryFile(*after);
         try {
-            AllImageData(file, layout);
+            AllImageData(file, layout, buffer);
             ADD_FAILURE() << "no error";
         } catch (const png_chunks::Error& error) {
             EXPECT_EQ(error.Kind(), ErrorKind::ChangedWhileRead);
@@ -290,10 +324,11 @@ TEST(PngChunks, FindImageDataPast4GiB) {
     const Bytes& s = Stream();
     file.Put(offset, Join({Chunk("IDAT", Bytes(s.begin(), s.begin() + 3)), Chunk("IDAT", Bytes(s.begin() + 3, s.end())), Iend()}));
 
-    const png_chunks::Layout layout = png_chunks::ReadLayout(file);
+    ReadBuffer buffer;
+    const png_chunks::Layout layout = png_chunks::ReadLayout(file, buffer);
     EXPECT_EQ(layout.FirstImageChunk, offset);
     EXPECT_EQ(layout.ImageDataBytes, s.size());
-    EXPECT_EQ(AllImageData(file, layout), s);
+    EXPECT_EQ(AllImageData(file, layout, buffer), s);
 }
 
 }  // namespace

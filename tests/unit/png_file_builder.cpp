@@ -93,6 +93,7 @@ std::vector<ReadChunk> Chunks(const Bytes& file) {
 }
 
 std::size_t MemoryFile::ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+    ++reads_;
     if (offset >= bytes_.size()) return 0;
     const std::size_t read = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
     std::memcpy(data, bytes_.data() + offset, read);

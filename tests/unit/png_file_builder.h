@@ -37,9 +37,12 @@ class MemoryFile : public png_chunks::Source {
 public:
     explicit MemoryFile(Bytes bytes) : bytes_(std::move(bytes)) {}
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) override;
+    // How many times the file was read from.
+    std::size_t Reads() const { return reads_; }
 
 private:
     Bytes bytes_;
+    std::size_t reads_ = 0;
 };
 
 }  // namespace pngfile

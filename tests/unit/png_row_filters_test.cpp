@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <cpuid.h>
-#endif
-
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "processor_features.h"
 
 namespace {
 
@@ -41,29 +39,17 @@ TEST(BgrxFilters, EveryImplementationMatchesTheDefinitionAtEveryWidth) {
     }
 }
 
-// What the processor running the test says of SSSE3, read with the cpuid instruction
-// here rather than through the compiler's own check that the writer uses; under QEMU
-// it is the emulated processor's word.
-std::optional<bool> ProcessorHasSsse3() {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    return (ecx & bit_SSSE3) != 0;
-#else
-    return std::nullopt;
-#endif
-}
-
 // The writer takes the SSSE3 filter on HasSsse3()'s word alone: a wrong "yes" would stop
 // the program on older processors, a wrong "no" would only slow it. scripts/test-32bit.sh
 // also runs the 32-bit tests on emulated processors with SSSE3, without even SSE2, and
 // with SSE3 but not SSSE3, and says which it chose, so that the choice is checked too.
 TEST(BgrxFilters, Ssse3IsDetectedExactlyWhenTheProcessorHasIt) {
-    const std::optional<bool> processor = ProcessorHasSsse3();
-    if (!processor) GTEST_SKIP() << "not an x86 processor; HasSsse3() says " << HasSsse3();
-    EXPECT_EQ(HasSsse3(), *processor);
+    const std::optional<bool> processorSays = processor::Has(processor::Ssse3);
+    if (!processorSays) GTEST_SKIP() << "not an x86 processor; HasSsse3() says " << HasSsse3();
+    EXPECT_EQ(HasSsse3(), *processorSays);
     if (const char* expected = std::getenv("ORBALISE_EXPECT_SSSE3")) {
-        EXPECT_EQ(*processor, std::string(expected) == "1") << "not the processor chosen: ORBALISE_EXPECT_SSSE3=" << expected;
+        EXPECT_EQ(*processorSays, std::string(expected) == "1")
+            << "not the processor chosen: ORBALISE_EXPECT_SSSE3=" << expected;
     }
 }
 
