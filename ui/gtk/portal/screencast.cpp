@@ -54,32 +54,26 @@ class ScreencastCapture::Watch final : public AreaWatch {
 public:
     Watch(ScreencastCapture& capture, const TRect& area) : capture_(capture), area_(area) {}
 
-    std::optional<bool> Changed() override {
-        where_.clear();
+    // Where: as the frames that the look took say they drew in the zone.
+    AreaDrawing Changed() override {
         PipeWireStream* stream = capture_.stream_.get();
         if (!stream) {
             followed_.reset();
-            if (capture_.request_) return std::nullopt;
-            return true;
+            if (capture_.request_) return {AreaChange::NotShownYet, {}};
+            return {AreaChange::Drawn, {}};
         }
         // A capture opens one stream at most: the one followed, once it is.
         if (!followed_) {
             followed_ = stream->Follow(area_);
-            return true;
+            return {AreaChange::Drawn, {}};
         }
-        const AreaDamage damage = stream->TakeDrawn(*followed_);
-        if (damage.where) where_.push_back(*damage.where);
-        return damage.drawn;
+        return DrawingOf(stream->TakeDrawn(*followed_));
     }
-
-    // Where the frames that the last look took say they drew in the zone.
-    std::vector<TRect> DrawnRects() const override { return where_; }
 
 private:
     ScreencastCapture& capture_;
     TRect area_;
     std::shared_ptr<DrawnArea> followed_;
-    std::vector<TRect> where_;
 };
 
 bool ScreencastPortalSharesMonitors() {
