@@ -11,7 +11,6 @@ namespace ui::gtk::portal {
 namespace {
 
 constexpr const char* ScreencastInterface = "org.freedesktop.portal.ScreenCast";
-constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 // How long a snapshot waits for the stream's first frame: the stream starts as the
 // user shares the monitor, and the frame follows within moments.
 constexpr std::chrono::milliseconds FirstFrameWait{1500};
@@ -233,12 +232,10 @@ void ScreencastCapture::Refuse(const std::wstring& reason) {
     CloseSession();
 }
 
-// Not waited for: the message leaves with the connection's next flush.
 void ScreencastCapture::CloseSession() {
     closed_ = BusSignal();
     if (session_.empty()) return;
-    g_dbus_connection_call(bus_.get(), PortalName, session_.c_str(), SessionInterface, "Close", nullptr, nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    ClosePortalObject(bus_.get(), session_, SessionInterface);
     session_.clear();
 }
 
