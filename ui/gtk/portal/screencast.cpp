@@ -1,5 +1,6 @@
 #include "ui/gtk/portal/screencast.h"
 
+#include <utility>
 #include <vector>
 
 #include "ui/desktop_capture/screencast_share.h"
@@ -212,7 +213,7 @@ void ScreencastCapture::Share(GVariant* results) {
     error.reset(raw);
     if (!remote) return Refuse(L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran");
     std::wstring failure;
-    stream_ = PipeWireStream::Open(remote.release(), nodes.front(), failure);
+    stream_ = PipeWireStream::Open(std::move(remote), nodes.front(), failure);
     if (!stream_) Refuse(failure);
 }
 
