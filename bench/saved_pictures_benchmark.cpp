@@ -9,6 +9,7 @@
 //
 //   saved_pictures_benchmark [ROUNDS [SECONDS [PASSES]]]    defaults: 15 rounds, 10 s, 3 passes
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 

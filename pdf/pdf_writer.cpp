@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "text/utf8.h"
+
 namespace pdf {
 
 namespace {
@@ -48,25 +50,7 @@ std::optional<std::uint8_t> PdfDocByte(char32_t c) {
 // sequence of a character other than a surrogate counts as U+FFFD.
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string text;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length > 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        constexpr std::array<char32_t, 5> Smallest{0, 0, 0x80, 0x800, 0x10000};
-        if (whole && c >= Smallest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            text.push_back(c);
-            i += length;
-        } else {
-            text.push_back(U'\uFFFD');
-            ++i;
-        }
-    }
+    for (std::size_t i = 0; i < utf8.size();) text.push_back(unicode::NextFromUtf8(utf8, i).value_or(U'\uFFFD'));
     return text;
 }
 

@@ -145,8 +145,7 @@ void CopyZonePartsInto(const ui::TRect& CaptureRect, std::span<const ui::TRect> 
                        ui::TBitmap& Bitmap) {
     CheckZoneOnScreen(CaptureRect, Screen);
     for (const ui::TRect& part : Parts) {
-        const ui::TRect in{std::max(part.Left, CaptureRect.Left), std::max(part.Top, CaptureRect.Top),
-                           std::min(part.Right, CaptureRect.Right), std::min(part.Bottom, CaptureRect.Bottom)};
+        const ui::TRect in = ui::Intersection(part, CaptureRect);
         if (ui::IsRectEmpty(in)) continue;
         const int x = static_cast<int>(in.Left - CaptureRect.Left), y = static_cast<int>(in.Top - CaptureRect.Top);
         if (!ui::BitBlt(Bitmap, x, y, static_cast<int>(in.Width()), static_cast<int>(in.Height()), Screen, in.Left,

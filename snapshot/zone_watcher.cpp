@@ -1,6 +1,5 @@
 #include "snapshot/zone_watcher.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -106,8 +105,7 @@ std::function<bool()> ZoneWatcher::FailureReport(TakenBy taker) {
 std::vector<watch::PixelRect> ZoneWatcher::PartsOfZone(std::span<const ui::TRect> drawn) const {
     std::vector<watch::PixelRect> parts;
     for (const ui::TRect& rect : drawn) {
-        const ui::TRect in{std::max(rect.Left, zone_.Left), std::max(rect.Top, zone_.Top),
-                           std::min(rect.Right, zone_.Right), std::min(rect.Bottom, zone_.Bottom)};
+        const ui::TRect in = ui::Intersection(rect, zone_);
         if (ui::IsRectEmpty(in)) continue;
         parts.push_back({static_cast<std::uint32_t>(in.Left - zone_.Left),
                          static_cast<std::uint32_t>(in.Top - zone_.Top),

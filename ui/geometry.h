@@ -1,6 +1,7 @@
 #pragma once
 // Points, sizes and rectangles in physical pixels; right and bottom edges are exclusive.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ui {
@@ -29,5 +30,10 @@ struct TRect {
 };
 
 inline bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+// What the two have in common; empty (IsRectEmpty) where they do not meet.
+inline TRect Intersection(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
 
 }  // namespace ui

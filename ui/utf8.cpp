@@ -1,6 +1,9 @@
 #include "ui/utf8.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "text/utf8.h"
 
 namespace ui {
 
@@ -53,22 +56,10 @@ std::wstring Decode(std::string_view text, Undecodable undecodable) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not UTF-8 either.
-        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && c >= Smallest[length] && c <= 0x10FFFF && !IsSurrogate(c);
-        if (valid)
-            AppendWide(out, c);
+        if (const std::optional<char32_t> c = unicode::NextFromUtf8(text, i))
+            AppendWide(out, *c);
         else
             AppendWide(out, undecodable == Undecodable::Replaced ? Replacement : EscapedByteBase + lead);
-        i += valid ? length : 1;
     }
     return out;
 }

@@ -84,7 +84,7 @@ void LiveAreas::Look(std::chrono::milliseconds now, const PictureSummary& previo
         if (moved <= BlockThreshold(Tolerance::Noise)) continue;
         const auto column = static_cast<std::uint32_t>(i % columns_), row = static_cast<std::uint32_t>(i / columns_);
         // What moves inside a live area keeps it alive, whatever moves elsewhere.
-        if (std::any_of(areas_.begin(), areas_.end(), [&](const BlockRect& r) { return r.Holds(column, row); })) {
+        if (AnyHolds(areas_, column, row)) {
             Move(i, at);
         } else {
             moved_[i] = moved > BlockThreshold(Tolerance::Encoding) ? Strongly : Slightly;
@@ -154,8 +154,7 @@ void LiveAreas::BoundLiveBlocks(std::int64_t now) {
     std::uint64_t covered = 0;
     for (std::uint32_t row = 0; row < rows_; ++row)
         for (std::uint32_t column = 0; column < columns_; ++column)
-            covered +=
-                std::any_of(areas_.begin(), areas_.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
+            covered += AnyHolds(areas_, column, row);
     video_ = covered * MaxLiveShareDenominator > std::uint64_t{columns_} * rows_ * MaxLiveShareNumerator;
 }
 

@@ -47,8 +47,6 @@ public:
     // Whether the picture under way has been judged (saved or not) and has stayed the
     // same since: nothing will be saved until the picture changes.
     bool Judged() const { return stillSince_ && judged_; }
-    const LiveAreas& Live() const { return live_; }
-    const SavedPictures& Saved() const { return saved_; }
 
 private:
     Action Judge(std::chrono::milliseconds now);

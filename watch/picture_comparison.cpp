@@ -9,18 +9,6 @@
 
 namespace watch {
 
-namespace {
-
-bool LeftOut(std::span<const BlockRect> leftOut, std::uint32_t column, std::uint32_t row) {
-    return std::any_of(leftOut.begin(), leftOut.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
-}
-
-std::uint32_t PixelsAcross(std::uint32_t pixels, std::uint32_t block) {
-    return std::min(BlockSize, pixels - block * BlockSize);
-}
-
-}  // namespace
-
 bool ShowSamePicture(const PictureSummary& a, const PictureSummary& b, Tolerance tolerance,
                      std::span<const BlockRect> leftOut) {
     if (a.Width != b.Width || a.Height != b.Height) return false;
@@ -28,7 +16,7 @@ bool ShowSamePicture(const PictureSummary& a, const PictureSummary& b, Tolerance
         const std::size_t i = std::size_t{row} * a.Columns + column;
         const auto moved = static_cast<std::uint32_t>(std::abs(int{a.Blocks[i]} - int{b.Blocks[i]}));
         // Most blocks have not changed: the areas left out are looked up for the others.
-        return moved > BlockThreshold(Tolerance::Noise) && LeftOut(leftOut, column, row) ? 0 : moved;
+        return moved > BlockThreshold(Tolerance::Noise) && AnyHolds(leftOut, column, row) ? 0 : moved;
     };
     // Within an encoding's noise, a block that changed beyond it grows through the blocks
     // around it that changed beyond a screen's: a word replaced by another of as much
@@ -44,7 +32,7 @@ bool ShowsOneColour(const PictureSummary& picture, std::span<const BlockRect> le
     std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max(), highest = 0;
     for (std::uint32_t row = 0; row < picture.Rows; ++row)
         for (std::uint32_t column = 0; column < picture.Columns; ++column) {
-            if (LeftOut(leftOut, column, row)) continue;
+            if (AnyHolds(leftOut, column, row)) continue;
             const std::uint32_t pixels = PixelsAcross(picture.Width, column) * PixelsAcross(picture.Height, row);
             const std::uint32_t mean = picture.Blocks[std::size_t{row} * picture.Columns + column] * 64u / pixels;
             lowest = std::min(lowest, mean);

@@ -22,6 +22,7 @@
 //
 // Blocks of the live areas given (watch/live_areas.h) are left out.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -53,6 +54,11 @@ struct BlockRect {
     std::uint32_t Blocks() const { return (Right - Left) * (Bottom - Top); }
     friend bool operator==(const BlockRect&, const BlockRect&) = default;
 };
+
+// Whether block (`column`, `row`) lies in any of `rects`.
+inline bool AnyHolds(std::span<const BlockRect> rects, std::uint32_t column, std::uint32_t row) {
+    return std::any_of(rects.begin(), rects.end(), [&](const BlockRect& r) { return r.Holds(column, row); });
+}
 
 // True when `a` and `b` summarise pictures of the same size whose changed blocks
 // outside `leftOut` form at most MaxSpots spots, each fitting in MaxSpotBlocks ×

@@ -27,6 +27,11 @@ std::uint32_t LumaLanes(const std::uint8_t* pixels, std::uint32_t count) {
 // high one: neither carries into the other.
 static_assert(BlockSize * BlockSize * 765 < 65536);
 
+// A block's sum of luma from its two lanes.
+std::uint16_t LumaSum(std::uint32_t lanes) {
+    return static_cast<std::uint16_t>(((lanes & 0xFFFF) + (lanes >> 16)) / 4);
+}
+
 std::uint32_t BlocksAcross(std::uint32_t pixels) { return pixels / BlockSize + (pixels % BlockSize != 0); }
 
 }  // namespace
@@ -54,7 +59,7 @@ void Summarize(const Picture& picture, PictureSummary& summary) {
             if (lastColumnWidth)
                 lanes[wholeColumns] += LumaLanes(row + std::size_t{wholeColumns} * BlockSize * 4, lastColumnWidth);
         }
-        for (std::uint32_t sum : lanes) *block++ = static_cast<std::uint16_t>(((sum & 0xFFFF) + (sum >> 16)) / 4);
+        for (std::uint32_t sum : lanes) *block++ = LumaSum(sum);
     }
 }
 
@@ -64,14 +69,13 @@ void SummarizeParts(const Picture& picture, std::span<const PixelRect> changed, 
         if (rect.Left >= right || rect.Top >= bottom) continue;
         for (std::uint32_t row = rect.Top / BlockSize; row < BlocksAcross(bottom); ++row)
             for (std::uint32_t column = rect.Left / BlockSize; column < BlocksAcross(right); ++column) {
-                const std::uint32_t width = std::min(BlockSize, picture.Width - column * BlockSize);
+                const std::uint32_t width = PixelsAcross(picture.Width, column);
                 std::uint32_t lanes = 0;
                 for (std::uint32_t y = row * BlockSize; y < std::min(picture.Height, (row + 1) * BlockSize); ++y)
                     lanes += LumaLanes(picture.TopRow + static_cast<std::ptrdiff_t>(y) * picture.Stride +
                                            std::size_t{column} * BlockSize * 4,
                                        width);
-                summary.Blocks[std::size_t{row} * summary.Columns + column] =
-                    static_cast<std::uint16_t>(((lanes & 0xFFFF) + (lanes >> 16)) / 4);
+                summary.Blocks[std::size_t{row} * summary.Columns + column] = LumaSum(lanes);
             }
     }
 }

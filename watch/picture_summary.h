@@ -7,6 +7,7 @@
 // eye's weighting. Since its weights add up to one, a change of at most n levels on
 // each channel of a pixel changes its luma by at most n levels.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,11 @@ struct Picture {
 // Blocks are BlockSize × BlockSize pixels, from the top left corner; those of the
 // right column and the bottom row are cut short by the picture's edges.
 constexpr std::uint32_t BlockSize = 8;
+
+// The pixels across (or down) column (or row) `block` of a picture `pixels` wide (or high).
+constexpr std::uint32_t PixelsAcross(std::uint32_t pixels, std::uint32_t block) {
+    return std::min(BlockSize, pixels - block * BlockSize);
+}
 
 struct PictureSummary {
     std::uint32_t Width = 0;  // of the picture, in pixels

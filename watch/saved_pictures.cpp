@@ -9,10 +9,6 @@ namespace watch {
 
 namespace {
 
-std::uint32_t PixelsAcross(std::uint32_t pixels, std::uint32_t block) {
-    return std::min(BlockSize, pixels - block * BlockSize);
-}
-
 std::uint32_t Across(std::uint32_t blocks) { return blocks / CoarseBlocks + (blocks % CoarseBlocks != 0); }
 
 bool MeetsCoarseBlock(const BlockRect& r, std::uint32_t column, std::uint32_t row) {

@@ -76,10 +76,8 @@ protected:
         return pages;
     }
     static Page PageOf(const Bytes& png, std::uint32_t width, std::uint32_t height) {
-        std::string data;
-        for (const pngfile::ReadChunk& chunk : pngfile::Chunks(png))
-            if (chunk.type == "IDAT") data.append(chunk.data.begin(), chunk.data.end());
-        return {width, height, data};
+        const Bytes data = pngfile::ImageDataOf(png);
+        return {width, height, std::string(data.begin(), data.end())};
     }
     void CreatePdf() {
         ui::null::Click(form.Button4);

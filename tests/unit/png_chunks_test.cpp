@@ -230,15 +230,11 @@ TEST(PngChunks, TakeThePngWritersOwnFiles) {
     // Large enough for several full IDAT chunks of 65,535 bytes and a last shorter one.
     for (const auto& [width, height] : {std::pair{1u, 1u}, {641u, 479u}}) {
         const Bytes file = pngfile::WrittenByTheProgram(width, height);
-        Bytes stream;
-        std::size_t imageChunks = 0;
-        for (const pngfile::ReadChunk& chunk : pngfile::Chunks(file))
-            if (chunk.type == "IDAT") {
-                stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
-                ++imageChunks;
-            }
+        const Bytes stream = pngfile::ImageDataOf(file);
+        const std::vector<pngfile::ReadChunk> chunks = pngfile::ReadChunks(file);
+        const auto imageChunks = std::count_if(chunks.begin(), chunks.end(), [](const auto& c) { return c.type == "IDAT"; });
         if (width > 1) {
-            EXPECT_GT(imageChunks, 2u);
+            EXPECT_GT(imageChunks, 2);
         }
         pngfile::MemoryFile source(file);
         ReadBuffer buffer;

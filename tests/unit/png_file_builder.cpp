@@ -20,12 +20,6 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-class MemorySink : public png::ByteSink {
-public:
-    void Write(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
-    Bytes bytes;
-};
-
 }  // namespace
 
 Bytes Join(const std::vector<Bytes>& parts) {
@@ -73,23 +67,32 @@ Bytes WrittenByTheProgram(std::uint32_t width, std::uint32_t height, std::uint32
 }
 
 Bytes ImageStream(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
-    Bytes stream;
-    for (const ReadChunk& chunk : Chunks(WrittenByTheProgram(width, height, seed)))
-        if (chunk.type == "IDAT") stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
-    return stream;
+    return ImageDataOf(WrittenByTheProgram(width, height, seed));
 }
 
-std::vector<ReadChunk> Chunks(const Bytes& file) {
+std::vector<ReadChunk> ReadChunks(const Bytes& file) {
+    const Bytes signature = Signature();
+    if (file.size() < signature.size() || !std::equal(signature.begin(), signature.end(), file.begin()))
+        throw std::runtime_error("bad signature");
     std::vector<ReadChunk> chunks;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
+    for (std::size_t at = signature.size(); at < file.size();) {
+        if (file.size() - at < 12) throw std::runtime_error("truncated chunk header");
         const std::uint32_t length = BigEndian32(&file[at]);
-        if (at + 12 + length > file.size()) throw std::runtime_error("truncated chunk");
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
-                          Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                                file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length))});
+        if (file.size() - at - 12 < length) throw std::runtime_error("truncated chunk");
+        const auto data = file.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        const uLong crc = crc32(0L, &file[at + 4], 4 + length);
+        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), data), Bytes(data, data + length),
+                          crc == BigEndian32(&file[at + 8 + length])});
         at += 12 + length;
     }
     return chunks;
+}
+
+Bytes ImageDataOf(const Bytes& file) {
+    Bytes data;
+    for (const ReadChunk& chunk : ReadChunks(file))
+        if (chunk.type == "IDAT") data.insert(data.end(), chunk.data.begin(), chunk.data.end());
+    return data;
 }
 
 std::size_t MemoryFile::ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) {

@@ -1,13 +1,14 @@
 #pragma once
 // PNG files made chunk by chunk, with the zlib stream of a picture as the program's
-// PNG writer makes it, and read back as chunks; for the tests of the PDF, which also
-// run where there is no libpng (the Windows builds).
+// PNG writer makes it, and read back as chunks; without libpng, so that the tests of
+// the PDF also run in the Windows builds.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "pdf/png_chunks.h"
+#include "snapshot/png_writer.h"
 
 namespace pngfile {
 
@@ -28,9 +29,20 @@ Bytes ImageStream(std::uint32_t width, std::uint32_t height, std::uint32_t seed 
 struct ReadChunk {
     std::string type;
     Bytes data;
+    bool crcMatches;
 };
-// The chunks of a well-formed PNG file, in order.
-std::vector<ReadChunk> Chunks(const Bytes& file);
+// Splits a PNG file into its chunks, in order; throws std::runtime_error on a bad
+// signature or a chunk cut short.
+std::vector<ReadChunk> ReadChunks(const Bytes& file);
+// Its IDAT chunks' data, one after the other.
+Bytes ImageDataOf(const Bytes& file);
+
+// What a PNG writer writes, in memory.
+class MemorySink : public png::ByteSink {
+public:
+    void Write(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
+    Bytes bytes;
+};
 
 // A file in memory.
 class MemoryFile : public png_chunks::Source {

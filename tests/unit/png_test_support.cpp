@@ -3,16 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <random>
 
 namespace pngtest {
 
 namespace {
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
 
 // A picture with no symmetry: gradients plus a pseudo-random texture.
 Rgb Picture(std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -106,27 +101,6 @@ TestBitmap MakeBitmap(Layout layout, std::uint32_t width, std::uint32_t height, 
     if (layout == Layout::Mask565) t.image.Masks = png::Masks565;
     t.image.Palette = t.palette;
     return t;
-}
-
-std::vector<Chunk> ReadChunks(const std::vector<std::uint8_t>& file) {
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) throw std::runtime_error("bad signature");
-    std::vector<Chunk> chunks;
-    std::size_t at = 8;
-    while (at < file.size()) {
-        if (file.size() - at < 12) throw std::runtime_error("truncated chunk header");
-        const std::uint32_t length = BigEndian32(&file[at]);
-        if (file.size() - at - 12 < length) throw std::runtime_error("truncated chunk");
-        Chunk chunk;
-        chunk.type.assign(reinterpret_cast<const char*>(&file[at + 4]), 4);
-        chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                          file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-        const uLong crc = crc32(0L, &file[at + 4], 4 + length);
-        chunk.crcMatches = crc == BigEndian32(&file[at + 8 + length]);
-        chunks.push_back(std::move(chunk));
-        at += 12 + length;
-    }
-    return chunks;
 }
 
 Decoded DecodeWithLibpng(const std::vector<std::uint8_t>& file) {

@@ -1,6 +1,7 @@
 #pragma once
 // Bitmaps in the system's layouts built from a picture, and an independent reading of
-// the PNG files written from them (libpng and a small chunk reader of our own).
+// the PNG files written from them by libpng (a small chunk reader of our own is in
+// png_file_builder.h).
 
 #include <cstdint>
 #include <stdexcept>
@@ -29,21 +30,6 @@ struct TestBitmap {
 };
 
 TestBitmap MakeBitmap(Layout layout, std::uint32_t width, std::uint32_t height, bool bottomUp, std::uint32_t seed = 1);
-
-class MemorySink : public png::ByteSink {
-public:
-    void Write(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
-    std::vector<std::uint8_t> bytes;
-};
-
-struct Chunk {
-    std::string type;
-    std::vector<std::uint8_t> data;
-    bool crcMatches;
-};
-
-// Splits a PNG file into its chunks; throws on a bad signature or truncated chunk.
-std::vector<Chunk> ReadChunks(const std::vector<std::uint8_t>& file);
 
 struct Decoded {
     std::uint32_t width, height;

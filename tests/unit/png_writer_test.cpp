@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "png_file_builder.h"
 #include "png_test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const BitmapCase& c) { return out <<
 class PngWriterBitmaps : public testing::TestWithParam<BitmapCase> {};
 
 std::vector<std::uint8_t> Write(const png::Image& image) {
-    MemorySink sink;
+    pngfile::MemorySink sink;
     png::WritePng(image, sink);
     return sink.bytes;
 }
@@ -40,11 +41,11 @@ TEST_P(PngWriterBitmaps, DecodesToExactlyThePixels) {
 TEST_P(PngWriterBitmaps, LaysOutExactlyTheExpectedChunks) {
     const BitmapCase& c = GetParam();
     const TestBitmap bitmap = MakeBitmap(c.layout, c.width, c.height, c.bottomUp);
-    const std::vector<Chunk> chunks = ReadChunks(Write(bitmap.image));
+    const std::vector<pngfile::ReadChunk> chunks = pngfile::ReadChunks(Write(bitmap.image));
     const bool indexed = bitmap.image.BitsPerPixel <= 8;
 
     std::vector<std::string> types;
-    for (const Chunk& chunk : chunks) {
+    for (const pngfile::ReadChunk& chunk : chunks) {
         EXPECT_TRUE(chunk.crcMatches) << chunk.type;
         if (types.empty() || types.back() != chunk.type) types.push_back(chunk.type);
     }
@@ -70,7 +71,7 @@ TEST_P(PngWriterBitmaps, LaysOutExactlyTheExpectedChunks) {
     // are exactly zlib's own stream of the Sub-filtered rows.
     std::vector<std::uint8_t> stream;
     std::vector<std::size_t> idatSizes;
-    for (const Chunk& chunk : chunks)
+    for (const pngfile::ReadChunk& chunk : chunks)
         if (chunk.type == "IDAT") {
             idatSizes.push_back(chunk.data.size());
             stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
@@ -130,7 +131,7 @@ TEST_P(IdatBoundaries, FullBuffersBecomeChunksAndNoChunkIsEmpty) {
     const auto& [compressed, expectedSizes] = GetParam();
     const TestBitmap bitmap = BitmapCompressingTo(compressed);
     std::vector<std::size_t> sizes;
-    for (const Chunk& chunk : ReadChunks(Write(bitmap.image)))
+    for (const pngfile::ReadChunk& chunk : pngfile::ReadChunks(Write(bitmap.image)))
         if (chunk.type == "IDAT") sizes.push_back(chunk.data.size());
     EXPECT_EQ(sizes, expectedSizes);
 }
@@ -200,7 +201,7 @@ void ExpectRefused(const Refusal& r) {
     image.BitsPerPixel = r.bpp;
     image.TopRow = pixel;  // never read: the sizes are refused first
     image.Stride = r.stride;
-    MemorySink sink;
+    pngfile::MemorySink sink;
     try {
         png::WritePng(image, sink);
         FAIL() << "accepted";

@@ -19,8 +19,7 @@ AreaDamage FrameDamage(const TRect& area, const FrameLayout& layout, std::option
     AreaDamage damage;
     for (const TRect& rect : *drawn) {
         const TRect shown = ShownRect(rect, layout.size, layout.transform);
-        const TRect in{std::max(shown.Left, area.Left), std::max(shown.Top, area.Top),
-                       std::min(shown.Right, area.Right), std::min(shown.Bottom, area.Bottom)};
+        const TRect in = Intersection(shown, area);
         if (IsRectEmpty(in)) continue;
         damage.where = damage.drawn ? Bounding(*damage.where, in) : in;
         damage.drawn = true;

@@ -62,8 +62,7 @@ TPoint BufferPixel(TPoint shown, TSize buffer, MonitorTransform transform) {
 }
 
 TRect ShownRect(const TRect& rect, TSize buffer, MonitorTransform transform) {
-    const TRect inside{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, buffer.Width),
-                       std::min(rect.Bottom, buffer.Height)};
+    const TRect inside = Intersection(rect, {0, 0, buffer.Width, buffer.Height});
     if (IsRectEmpty(inside)) return {};
     const TPoint first = ShownPixel({inside.Left, inside.Top}, buffer, transform);
     const TPoint last = ShownPixel({inside.Right - 1, inside.Bottom - 1}, buffer, transform);

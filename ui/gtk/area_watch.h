@@ -4,25 +4,26 @@
 // compositor's copies with damage (wayland/wlr_screencopy.h), a ScreenCast stream's
 // frames (portal/pipewire_stream.h).
 
-#include <optional>
-#include <vector>
-
-#include "ui/geometry.h"
+#include "ui/desktop_capture/drawn_area.h"
+#include "ui/screen_watch.h"
 
 namespace ui::gtk {
 
 class AreaWatch {
 public:
     virtual ~AreaWatch() = default;
-    // Whether anything may have been drawn in the area since the watch started or since
-    // the last call: false only when the display server said that nothing was; none
-    // while a desktop has not yet answered whether it shares the monitor (its dialog
-    // may be open), when there is nothing to look at yet.
-    virtual std::optional<bool> Changed() = 0;
-    // Where the last Changed() that said true found it drawn, within the area, in the
-    // screen's coordinates; none where the display server does not say, when it may be
-    // anywhere in the area.
-    virtual std::vector<TRect> DrawnRects() const = 0;
+    // What may have been drawn in the area since the watch started or since the last
+    // call, and where, within the area, in the screen's coordinates: Nothing only when
+    // the display server said that nothing was; NotShownYet while a desktop has not yet
+    // answered whether it shares the monitor (its dialog may be open).
+    virtual AreaDrawing Changed() = 0;
 };
+
+// What a Wayland desktop's frames say was drawn, as a look's answer.
+inline AreaDrawing DrawingOf(const AreaDamage& damage) {
+    if (!damage.drawn) return {AreaChange::Nothing, {}};
+    if (!damage.where) return {AreaChange::Drawn, {}};
+    return {AreaChange::Drawn, {*damage.where}};
+}
 
 }  // namespace ui::gtk

@@ -30,10 +30,7 @@ Owned<ScreenWatch> WatchScreenArea(ScreenSource& screen, const TRect& area) {
 
 AreaDrawing ScreenAreaChanged(ScreenWatch& watch) {
     if (!watch.told) return {};
-    const std::optional<bool> drawn = watch.told->Changed();
-    if (!drawn) return {AreaChange::NotShownYet, {}};
-    if (!*drawn) return {AreaChange::Nothing, {}};
-    return {AreaChange::Drawn, watch.told->DrawnRects()};
+    return watch.told->Changed();
 }
 
 }  // namespace ui::platform

@@ -31,6 +31,11 @@ std::string PortalObjectPath(GDBusConnection* bus, const char* kind, const std::
     return std::string(PortalPath) + "/" + kind + "/" + sender + "/" + token;
 }
 
+void ClosePortalObject(GDBusConnection* bus, const std::string& path, const char* interface) {
+    g_dbus_connection_call(bus, PortalName, path.c_str(), interface, "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           -1, nullptr, nullptr, nullptr);
+}
+
 BusSignal::BusSignal(GDBusConnection* bus, const char* interface, const char* member, const char* path,
                      GDBusSignalCallback callback, gpointer data)
     : bus_(bus),

@@ -17,6 +17,9 @@ inline constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
 inline constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
 // The portal may be started by a call, as the session's first user of it.
 inline constexpr int PortalCallTimeMs = 25000;
+// The interface of the objects of sessions, which the program closes and whose closing
+// by the desktop it follows.
+inline constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 
 // The value of the portal's `property` of `interface`, waited for; null where the portal
 // does not offer that interface (or no portal runs).
@@ -28,6 +31,9 @@ std::string NewObjectToken();
 // Where the portal puts the object of `bus`'s request or session (`kind`) named by
 // `token`, which the caller picks.
 std::string PortalObjectPath(GDBusConnection* bus, const char* kind, const std::string& token);
+// Closes the request or session object at `path` (its `interface`), not waited for: the
+// message leaves with the connection's next flush.
+void ClosePortalObject(GDBusConnection* bus, const std::string& path, const char* interface);
 
 // A subscription to a signal of the portal, ended with its holder: no callback runs
 // after. Made before the call whose answer it waits for, it sees that answer: the bus

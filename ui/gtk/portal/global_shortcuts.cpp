@@ -34,9 +34,7 @@ GlobalShortcutsSession::~GlobalShortcutsSession() {
     g_cancellable_cancel(cancellable_.get());
     // Neither answer is waited for; the messages leave before the program does.
     request_.reset();  // closed, if not answered yet
-    if (!session_.empty())
-        g_dbus_connection_call(bus_.get(), PortalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
-                               nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    if (!session_.empty()) ClosePortalObject(bus_.get(), session_, SessionInterface);
     g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
 }
 
@@ -76,7 +74,7 @@ void GlobalShortcutsSession::SessionCreated(std::uint32_t response, GVariant* re
     session_ = session;
     activated_ = BusSignal(bus_.get(), ShortcutsInterface, "Activated", PortalPath, Activated, this);
     changed_ = BusSignal(bus_.get(), ShortcutsInterface, "ShortcutsChanged", PortalPath, ShortcutsChanged, this);
-    closed_ = BusSignal(bus_.get(), "org.freedesktop.portal.Session", "Closed", session, SessionClosed, this);
+    closed_ = BusSignal(bus_.get(), SessionInterface, "Closed", session, SessionClosed, this);
 
     // A desktop remembers the shortcuts it bound for the program's id, and lists them
     // before the session binds any: the keys the user gave in an earlier run.

@@ -4,7 +4,6 @@
 #include <spa/param/buffers.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -117,25 +116,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PipeWireStream> PipeWireStream::Open(int remote, std::uint32_t node, std::wstring& error) {
+std::unique_ptr<PipeWireStream> PipeWireStream::Open(FileDescriptor remote, std::uint32_t node, std::wstring& error) {
     static const bool initialized = (pw_init(nullptr, nullptr), true);
     (void)initialized;
     std::unique_ptr<PipeWireStream> stream(new PipeWireStream);
     PipeWireStream& s = *stream;
     s.loop_ = pw_thread_loop_new("orbalise-screencast", nullptr);
     if (!s.loop_) {
-        close(remote);
         error = L"Le programme n\u2019a pas pu lancer la lecture du partage d\u2019écran";
         return nullptr;
     }
     s.context_ = pw_context_new(pw_thread_loop_get_loop(s.loop_), nullptr, 0);
     if (!s.context_ || pw_thread_loop_start(s.loop_) < 0) {
-        close(remote);
         error = L"Le programme n\u2019a pas pu lancer la lecture du partage d\u2019écran";
         return nullptr;
     }
     const LoopLock lock(s.loop_);
-    s.core_ = pw_context_connect_fd(s.context_, remote, nullptr, 0);  // takes the descriptor, even on a failure
+    // PipeWire takes the descriptor over, and closes it even on a failure.
+    s.core_ = pw_context_connect_fd(s.context_, remote.release(), nullptr, 0);
     if (!s.core_) {
         error = L"Le programme n\u2019a pas pu se relier à PipeWire, qui transmet le partage d\u2019écran";
         return nullptr;

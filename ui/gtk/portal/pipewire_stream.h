@@ -18,14 +18,15 @@
 
 #include "ui/desktop_capture/drawn_area.h"
 #include "ui/geometry.h"
+#include "ui/gtk/file_descriptor.h"
 
 namespace ui::gtk::portal {
 
 class PipeWireStream {
 public:
-    // Reads node `node` of the PipeWire remote `remote` (a descriptor, taken over);
-    // null, with the reason in `error`, when it cannot be opened.
-    static std::unique_ptr<PipeWireStream> Open(int remote, std::uint32_t node, std::wstring& error);
+    // Reads node `node` of the PipeWire remote `remote`; null, with the reason in
+    // `error`, when it cannot be opened.
+    static std::unique_ptr<PipeWireStream> Open(FileDescriptor remote, std::uint32_t node, std::wstring& error);
     ~PipeWireStream();
     PipeWireStream(const PipeWireStream&) = delete;
     PipeWireStream& operator=(const PipeWireStream&) = delete;

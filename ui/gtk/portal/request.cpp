@@ -29,9 +29,7 @@ PortalRequest::PortalRequest(GDBusConnection* bus, const char* interface, const 
 PortalRequest::~PortalRequest() {
     g_cancellable_cancel(cancellable_.get());
     if (!answered_) return;
-    // Not waited for: the message leaves with the connection's next flush.
-    g_dbus_connection_call(bus_.get(), PortalName, path_.c_str(), RequestInterface, "Close", nullptr, nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    ClosePortalObject(bus_.get(), path_, RequestInterface);
 }
 
 // Runs with a cancelled error once the request is destroyed, whatever the call's reply:

@@ -1,5 +1,6 @@
 #include "ui/gtk/portal/screencast.h"
 
+#include <utility>
 #include <vector>
 
 #include "ui/desktop_capture/screencast_share.h"
@@ -11,7 +12,6 @@ namespace ui::gtk::portal {
 namespace {
 
 constexpr const char* ScreencastInterface = "org.freedesktop.portal.ScreenCast";
-constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 // How long a snapshot waits for the stream's first frame: the stream starts as the
 // user shares the monitor, and the frame follows within moments.
 constexpr std::chrono::milliseconds FirstFrameWait{1500};
@@ -54,32 +54,26 @@ class ScreencastCapture::Watch final : public AreaWatch {
 public:
     Watch(ScreencastCapture& capture, const TRect& area) : capture_(capture), area_(area) {}
 
-    std::optional<bool> Changed() override {
-        where_.clear();
+    // Where: as the frames that the look took say they drew in the zone.
+    AreaDrawing Changed() override {
         PipeWireStream* stream = capture_.stream_.get();
         if (!stream) {
             followed_.reset();
-            if (capture_.request_) return std::nullopt;
-            return true;
+            if (capture_.request_) return {AreaChange::NotShownYet, {}};
+            return {AreaChange::Drawn, {}};
         }
         // A capture opens one stream at most: the one followed, once it is.
         if (!followed_) {
             followed_ = stream->Follow(area_);
-            return true;
+            return {AreaChange::Drawn, {}};
         }
-        const AreaDamage damage = stream->TakeDrawn(*followed_);
-        if (damage.where) where_.push_back(*damage.where);
-        return damage.drawn;
+        return DrawingOf(stream->TakeDrawn(*followed_));
     }
-
-    // Where the frames that the last look took say they drew in the zone.
-    std::vector<TRect> DrawnRects() const override { return where_; }
 
 private:
     ScreencastCapture& capture_;
     TRect area_;
     std::shared_ptr<DrawnArea> followed_;
-    std::vector<TRect> where_;
 };
 
 bool ScreencastPortalSharesMonitors() {
@@ -219,7 +213,7 @@ void ScreencastCapture::Share(GVariant* results) {
     error.reset(raw);
     if (!remote) return Refuse(L"Le bureau n\u2019a pas ouvert le flux du partage d\u2019écran");
     std::wstring failure;
-    stream_ = PipeWireStream::Open(remote.release(), nodes.front(), failure);
+    stream_ = PipeWireStream::Open(std::move(remote), nodes.front(), failure);
     if (!stream_) Refuse(failure);
 }
 
@@ -239,12 +233,10 @@ void ScreencastCapture::Refuse(const std::wstring& reason) {
     CloseSession();
 }
 
-// Not waited for: the message leaves with the connection's next flush.
 void ScreencastCapture::CloseSession() {
     closed_ = BusSignal();
     if (session_.empty()) return;
-    g_dbus_connection_call(bus_.get(), PortalName, session_.c_str(), SessionInterface, "Close", nullptr, nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    ClosePortalObject(bus_.get(), session_, SessionInterface);
     session_.clear();
 }
 

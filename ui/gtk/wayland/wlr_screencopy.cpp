@@ -171,16 +171,16 @@ public:
     ScreencopyAreaWatch(Outputs& outputs, std::uint32_t global, const TRect& area)
         : outputs_(outputs), global_(global), drawn_(area) {}
 
-    std::optional<bool> Changed() override {
-        where_.clear();
+    // Where: as the copy with damage that the look took says it was drawn in the zone.
+    AreaDrawing Changed() override {
         // The first look, or nothing could be asked for: anything may have changed.
         if (!asked_) {
             Ask();
-            return true;
+            return {AreaChange::Drawn, {}};
         }
         const Frame& frame = asked_->frame;
         outputs_.WaitFor([&] { return frame.ready || frame.failed; }, std::chrono::milliseconds{0});
-        if (!frame.ready && !frame.failed) return false;
+        if (!frame.ready && !frame.failed) return {AreaChange::Nothing, {}};
         // The damage is in the buffer's pixels, which hold the monitor turned as its
         // frames are; which way it lies in a frame stored bottom up is not said: then
         // anything may have changed anywhere.
@@ -193,13 +193,8 @@ public:
             drawn_.FrameCame(layout, std::nullopt, true);
         asked_.reset();
         Ask();
-        const AreaDamage damage = drawn_.Take();
-        if (damage.where) where_.push_back(*damage.where);
-        return damage.drawn;
+        return DrawingOf(drawn_.Take());
     }
-
-    // Where the copy with damage that the last look took says it was drawn in the zone.
-    std::vector<TRect> DrawnRects() const override { return where_; }
 
 private:
     struct Asked {
@@ -226,7 +221,6 @@ private:
     Outputs& outputs_;
     std::uint32_t global_;
     DrawnArea drawn_;
-    std::vector<TRect> where_;
     ShmBuffer buffer_;  // the compositor's copies go here, and are never read
     std::unique_ptr<Asked> asked_;  // goes before the buffer it copies into
 };

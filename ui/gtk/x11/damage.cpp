@@ -42,22 +42,19 @@ DamageWatch::~DamageWatch() {
     if (drawn_) XFixesDestroyRegion(display_, drawn_);
 }
 
-std::optional<bool> DamageWatch::Changed() {
+AreaDrawing DamageWatch::Changed() {
     XErrorTrap trap;
     XDamageSubtract(display_, damage_, 0 /* None: all of it */, drawn_);
     XFixesIntersectRegion(display_, drawn_, drawn_, area_);
     int count = 0;
     XRectangle* rects = XFixesFetchRegion(display_, drawn_, &count);
-    drawn_rects_.clear();
+    AreaDrawing drawing{count > 0 ? AreaChange::Drawn : AreaChange::Nothing, {}};
     for (int i = 0; rects && i < count; ++i)
-        drawn_rects_.push_back({rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+        drawing.Where.push_back({rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
     if (rects) XFree(rects);
     // An error leaves where unsaid: the whole area is copied again.
-    if (trap.Pop() != 0) {
-        drawn_rects_.clear();
-        return true;
-    }
-    return count > 0;
+    if (trap.Pop() != 0) return {AreaChange::Drawn, {}};
+    return drawing;
 }
 
 }  // namespace ui::gtk::x11

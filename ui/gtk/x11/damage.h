@@ -9,7 +9,6 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <memory>
-#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/gtk/area_watch.h"
@@ -26,9 +25,8 @@ public:
     DamageWatch& operator=(const DamageWatch&) = delete;
     // One round trip: the region drawn since the last look is taken out of the damage
     // and cut down to the area on the server, and only what is left comes back.
-    std::optional<bool> Changed() override;
-    // The rectangles of the region that the last look took, a playing video's own.
-    std::vector<TRect> DrawnRects() const override { return drawn_rects_; }
+    // Where: the rectangles of the region that the look took, a playing video's own.
+    AreaDrawing Changed() override;
 
 private:
     explicit DamageWatch(Display* display) : display_(display) {}
@@ -37,7 +35,6 @@ private:
     Damage damage_ = 0;
     XserverRegion area_ = 0;
     XserverRegion drawn_ = 0;
-    std::vector<TRect> drawn_rects_;
 };
 
 }  // namespace ui::gtk::x11
